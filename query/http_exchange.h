@@ -1,0 +1,39 @@
+// Carrying one request: HTTP/1.1 framing on plain text, and the TCP transfer on POSIX sockets.
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <string_view>
+
+namespace quorvin {
+
+// The request: "GET" or "POST" (for a non-empty body), the path, " HTTP/1.1", CR LF, the header
+// block unchanged, CR LF, and the body untrimmed, but only when it is not blank.
+std::string FrameRequest(std::string_view path, std::string_view headers, std::string_view body);
+
+// Creates an IPv4 TCP socket in non-blocking mode; -1 when none can be made.
+int OpenSocket();
+
+struct TransferBounds {
+    std::chrono::milliseconds connect{10'000};
+    std::chrono::milliseconds read{60'000};
+};
+
+struct TransferResult {
+    enum class Outcome {
+        Answered,        // connected; `answer` holds what arrived before the close or the bound
+        NoSocket,        // no socket could be made
+        LookupFailed,    // the host name gave no IPv4 address
+        ConnectFailed,   // refused, unreachable or out of time; `error` is the errno
+    };
+    Outcome outcome = Outcome::Answered;
+    int error = 0;
+    std::string answer;  // raw bytes
+};
+
+// Connects to host:port, sends every byte of `request` and reads in 1024-byte pieces until the
+// server closes, a receive fails or the read bound expires. The socket is closed on every path.
+TransferResult Transfer(const std::string& host, int port, std::string_view request,
+                        const TransferBounds& bounds);
+
+}  // namespace quorvin

@@ -1,0 +1,105 @@
+#include "result_tables.h"
+
+#include <algorithm>
+#include <array>
+
+#include "text.h"
+
+namespace quorvin {
+namespace {
+
+constexpr std::string_view kFieldEnd = "、";
+constexpr std::string_view kColon = "：";
+constexpr std::string_view kUnprocessed = "违法未处理";
+
+const std::string& At(const FieldList& fields, size_t index) {
+    if (index >= fields.size()) {
+        throw ListIndexError(index);
+    }
+    return fields[index];
+}
+
+// The detail labels, in the order of the detail table's columns.
+constexpr std::array<std::string_view, 5> kDetailLabels = {
+    "违法代码", "违法行为", "处罚依据", "违法积分", "罚款金额",
+};
+
+}  // namespace
+
+ListIndexError::ListIndexError(size_t index)
+    : std::runtime_error("List index out of bounds (" + std::to_string(index) + ")") {}
+
+FieldList SplitFields(std::string_view text) {
+    text = text.substr(0, text.find('\0'));
+    FieldList fields;
+    size_t pos = 0;
+    size_t separator = text.find(kFieldEnd);
+    size_t lineBreak = text.find_first_of("\r\n");
+    while (pos < text.size()) {
+        if (separator < pos) {
+            separator = text.find(kFieldEnd, pos);
+        }
+        if (lineBreak < pos) {
+            lineBreak = text.find_first_of("\r\n", pos);
+        }
+        const size_t end = std::min({separator, lineBreak, text.size()});
+        fields.emplace_back(text.substr(pos, end - pos));
+        pos = end;
+        if (end == separator) {
+            pos += kFieldEnd.size();
+            continue;
+        }
+        if (pos < text.size() && text[pos] == '\r') {
+            ++pos;
+        }
+        if (pos < text.size() && text[pos] == '\n') {
+            ++pos;
+        }
+    }
+    return fields;
+}
+
+bool ShowVehicle(QueryView& view, const std::string& plateText, std::string_view text) {
+    const FieldList fields = SplitFields(text);
+    const int row = view.AddRow(ResultTable::Vehicle);
+    view.SetCaption(ResultTable::Vehicle, row, plateText);
+    for (size_t i = 0; i < 4 && i < fields.size(); ++i) {
+        view.AppendSubItem(ResultTable::Vehicle, row, fields[i]);
+    }
+    // With fewer than four fields the status is missing, and that is the error reported.
+    return At(fields, 3) == kUnprocessed;
+}
+
+void ShowViolation(QueryView& view, std::string_view text) {
+    const FieldList fields = SplitFields(text);
+    const int row = view.AddRow(ResultTable::Violation);
+    view.SetCaption(ResultTable::Violation, row, At(fields, 0));
+    for (size_t i = 1; i <= 4; ++i) {
+        view.AppendSubItem(ResultTable::Violation, row, At(fields, i));
+    }
+}
+
+void ShowViolationDetail(QueryView& view, std::string_view text) {
+    std::array<std::string, kDetailLabels.size()> columns;
+    std::string label;
+    std::string value;
+    for (const std::string& field : SplitFields(text)) {
+        // A field without "：" keeps the previous field's label and value.
+        if (const size_t colon = field.find(kColon); colon != std::string::npos) {
+            label = AsciiLower(std::string_view(field).substr(0, colon));
+            value = field.substr(colon + kColon.size());
+        }
+        for (size_t k = 0; k < kDetailLabels.size(); ++k) {
+            if (label == kDetailLabels[k]) {
+                columns[k] = value;
+            }
+        }
+    }
+    const int row = view.AddRow(ResultTable::ViolationDetail);
+    view.SetCaption(ResultTable::ViolationDetail, row, columns[0]);
+    for (size_t k = 1; k < columns.size(); ++k) {
+        view.AppendSubItem(ResultTable::ViolationDetail, row, columns[k]);
+    }
+}
+
+}  // namespace quorvin

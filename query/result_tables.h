@@ -1,0 +1,40 @@
+// The three result rows: a cleaned text is split into its field list and shown as a row of the
+// vehicle, violation or violation-detail table.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "query_view.h"
+
+namespace quorvin {
+
+// A read or write of a field list at an index it does not have.
+class ListIndexError : public std::runtime_error {
+public:
+    explicit ListIndexError(size_t index);
+};
+
+using FieldList = std::vector<std::string>;
+
+// Splits at every "、" and every line break (CR LF, lone CR, lone LF). A break at the very end
+// adds no empty field, two in a row give an empty field, an empty text gives none; a NUL ends
+// the text.
+FieldList SplitFields(std::string_view text);
+
+// Adds the vehicle row (caption plateText, then plate type, colour, end of inspection validity,
+// status) and returns whether the status is "违法未处理". With fewer than four fields the row
+// stays as far as it was filled and ListIndexError(3) is thrown.
+bool ShowVehicle(QueryView& view, const std::string& plateText, std::string_view text);
+
+// Adds the violation row: number, time, place, act, handling state. Throws ListIndexError at
+// the first missing field; the row stays as far as it was filled.
+void ShowViolation(QueryView& view, std::string_view text);
+
+// Adds the detail row from cells "label：value" in any order: violation code, act, legal basis,
+// penalty points, fine. A column whose label is missing stays empty.
+void ShowViolationDetail(QueryView& view, std::string_view text);
+
+}  // namespace quorvin

@@ -1,0 +1,26 @@
+// The header lines and bodies of the four requests, and the province codes.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "query_state.h"
+
+namespace quorvin {
+
+// The GB/T 2260 province-level code of a province item (0 to 31); empty outside that range.
+std::string_view ProvinceCodeOf(int index);
+
+// The header block of each request, every line ended with CR LF. `bodyBytes` is the
+// Content-Length: the body's length in code page 936 bytes.
+std::string PortalHeaders();
+std::string VehicleHeaders(size_t bodyBytes);
+std::string ViolationListHeaders(size_t bodyBytes, std::string_view cookie);
+std::string ViolationDetailHeaders(std::string_view cookie);
+
+// The form bodies, values inserted byte for byte without any escaping.
+std::string VehicleBody(std::string_view provinceCode, std::string_view plate,
+                        std::string_view engine);
+std::string ViolationListBody(std::string_view provinceCode, const HiddenFormValues& values);
+
+}  // namespace quorvin

@@ -1,0 +1,22 @@
+// The authority's violation-query web site: its two hosts and every path the requests use.
+#pragma once
+
+#include <string_view>
+
+#include "site_hosts.h"
+
+namespace quorvin::site {
+
+// Serves the static query page.
+inline constexpr std::string_view kPortalHost = QUORVIN_PORTAL_HOST_NAME;
+// Serves the query service under kServicePath.
+inline constexpr std::string_view kQueryHost = QUORVIN_QUERY_HOST_NAME;
+
+inline constexpr int kPort = 80;
+
+inline constexpr std::string_view kPortalPage = "/portals/0/weifachaxun/wfchaxun.htm";
+inline constexpr std::string_view kServicePath = "/jgjww/wzcx/";
+inline constexpr std::string_view kPreviewPage = "/jgjww/wzcx/wzcx_preview.jsp";
+inline constexpr std::string_view kResultPage = "/jgjww/wzcx/wzcx_result.jsp";
+
+}  // namespace quorvin::site

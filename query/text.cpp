@@ -1,0 +1,215 @@
+#include "text.h"
+
+#include <iconv.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <ctime>
+#include <functional>
+
+namespace quorvin {
+namespace {
+
+// The code page conversion seam: one iconv descriptor for one conversion.
+class Converter {
+public:
+    Converter(const char* to, const char* from) : m_cd(iconv_open(to, from)) {}
+    ~Converter() {
+        if (m_cd != kInvalid) {
+            iconv_close(m_cd);
+        }
+    }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+
+    bool ok() const { return m_cd != kInvalid; }
+
+    // Converts as much of `in` as it can, appending to `out`. Returns the number of bytes of
+    // `in` consumed; stops early at a byte sequence that does not convert.
+    size_t Convert(std::string_view in, std::string& out) {
+        char* inPtr = const_cast<char*>(in.data());
+        size_t inLeft = in.size();
+        char buffer[4096];
+        while (inLeft > 0) {
+            char* outPtr = buffer;
+            size_t outLeft = sizeof buffer;
+            const size_t rc = iconv(m_cd, &inPtr, &inLeft, &outPtr, &outLeft);
+            out.append(buffer, static_cast<size_t>(outPtr - buffer));
+            if (rc == static_cast<size_t>(-1) && errno != E2BIG) {
+                break;
+            }
+        }
+        iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
+        return in.size() - inLeft;
+    }
+
+private:
+    static inline const iconv_t kInvalid = reinterpret_cast<iconv_t>(-1);
+    iconv_t m_cd;
+};
+
+constexpr const char* kCodePage = "CP936";
+constexpr std::string_view kReplacementUtf8 = "\xEF\xBF\xBD";
+
+bool IsAscii(char c) { return static_cast<unsigned char>(c) < 0x80; }
+
+// Length of the UTF-8 sequence that `lead` starts; 1 for a byte that starts none.
+size_t Utf8Length(char lead) {
+    const auto b = static_cast<unsigned char>(lead);
+    if (b >= 0xF0 && b <= 0xF4) return 4;
+    if (b >= 0xE0) return b <= 0xEF ? 3 : 1;
+    if (b >= 0xC2) return 2;
+    return 1;
+}
+
+// Splits `text` into runs of ASCII, copied as they are, and runs of other bytes, handed to
+// `convertRun`. Pages and requests are mostly ASCII markup, so iconv sees little of them.
+template <typename RunEnd, typename ConvertRun>
+std::string ConvertByRuns(std::string_view text, size_t reserve, RunEnd runEnd,
+                          ConvertRun convertRun) {
+    std::string out;
+    out.reserve(reserve);
+    size_t i = 0;
+    while (i < text.size()) {
+        const size_t ascii =
+            std::find_if_not(text.begin() + i, text.end(), IsAscii) - text.begin();
+        out.append(text.substr(i, ascii - i));
+        if (ascii == text.size()) {
+            break;
+        }
+        const size_t end = runEnd(text, ascii);
+        convertRun(text.substr(ascii, end - ascii), out);
+        i = end;
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string DecodeCp936(std::string_view bytes) {
+    Converter converter("UTF-8", kCodePage);
+    // A run of double-byte characters ends at an ASCII byte that starts a character; the
+    // trail byte of a pair may itself be ASCII.
+    auto runEnd = [](std::string_view text, size_t at) {
+        while (at < text.size() && !IsAscii(text[at])) {
+            const auto b = static_cast<unsigned char>(text[at]);
+            at += (b >= 0x81 && b <= 0xFE && at + 1 < text.size()) ? 2 : 1;
+        }
+        return std::min(at, text.size());
+    };
+    auto convertRun = [&converter](std::string_view run, std::string& out) {
+        while (!run.empty()) {
+            const size_t used = converter.ok() ? converter.Convert(run, out) : 0;
+            if (used == run.size()) {
+                break;
+            }
+            out.append(kReplacementUtf8);
+            run.remove_prefix(used + 1);
+        }
+    };
+    return ConvertByRuns(bytes, bytes.size() + bytes.size() / 4, runEnd, convertRun);
+}
+
+std::string EncodeCp936(std::string_view utf8) {
+    Converter converter(kCodePage, "UTF-8");
+    auto runEnd = [](std::string_view text, size_t at) {
+        return std::find_if(text.begin() + at, text.end(), IsAscii) - text.begin();
+    };
+    auto convertRun = [&converter](std::string_view run, std::string& out) {
+        while (!run.empty()) {
+            const size_t used = converter.ok() ? converter.Convert(run, out) : 0;
+            if (used == run.size()) {
+                break;
+            }
+            out.push_back('?');
+            const size_t skip = std::min(Utf8Length(run[used]), run.size() - used);
+            run.remove_prefix(used + skip);
+        }
+    };
+    return ConvertByRuns(utf8, utf8.size(), runEnd, convertRun);
+}
+
+std::string_view Trim(std::string_view text) {
+    auto isSpace = [](char c) { return static_cast<unsigned char>(c) <= 32; };
+    const auto first = std::find_if_not(text.begin(), text.end(), isSpace);
+    text.remove_prefix(static_cast<size_t>(first - text.begin()));
+    return TrimRight(text);
+}
+
+std::string_view TrimRight(std::string_view text) {
+    while (!text.empty() && static_cast<unsigned char>(text.back()) <= 32) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+namespace {
+
+char UpperChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char LowerChar(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+struct FoldedEqual {
+    bool operator()(char a, char b) const { return UpperChar(a) == UpperChar(b); }
+};
+struct FoldedHash {
+    size_t operator()(char c) const { return std::hash<char>{}(UpperChar(c)); }
+};
+
+template <typename Searcher>
+std::string ReplaceWith(std::string_view text, std::string_view to, const Searcher& searcher) {
+    const std::string_view searchable = text.substr(0, text.find('\0'));
+    std::string out;
+    out.reserve(text.size());
+    auto pos = searchable.begin();
+    while (pos != searchable.end()) {
+        const auto [first, last] = searcher(pos, searchable.end());
+        if (first == last) {
+            break;
+        }
+        out.append(pos, first);
+        out.append(to);
+        pos = last;
+    }
+    out.append(pos, text.end());
+    return out;
+}
+
+}  // namespace
+
+std::string AsciiUpper(std::string_view text) {
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(), UpperChar);
+    return out;
+}
+
+std::string AsciiLower(std::string_view text) {
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(), LowerChar);
+    return out;
+}
+
+std::string ReplaceAllIgnoreCase(std::string_view text, std::string_view from,
+                                 std::string_view to) {
+    if (from.empty()) {
+        return std::string(text);
+    }
+    const bool hasLetters = std::any_of(from.begin(), from.end(),
+                                        [](char c) { return UpperChar(c) != LowerChar(c); });
+    if (!hasLetters) {
+        return ReplaceWith(text, to, std::boyer_moore_horspool_searcher(from.begin(), from.end()));
+    }
+    return ReplaceWith(text, to,
+                       std::boyer_moore_horspool_searcher(from.begin(), from.end(), FoldedHash{},
+                                                          FoldedEqual{}));
+}
+
+std::string LogStamp(std::chrono::system_clock::time_point when) {
+    const std::time_t t = std::chrono::system_clock::to_time_t(when);
+    std::tm local{};
+    localtime_r(&t, &local);
+    char buffer[32];
+    const size_t n = std::strftime(buffer, sizeof buffer, "%Y-%m-%d %H:%M:%S", &local);
+    return std::string(buffer, n);
+}
+
+}  // namespace quorvin

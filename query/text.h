@@ -1,0 +1,34 @@
+// Text helpers. Inside the program every text is UTF-8; the site's pages, the requests and
+// config.ini are code page 936 (GBK), converted only at those edges.
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <string_view>
+
+namespace quorvin {
+
+// Code page 936 bytes to UTF-8. Bytes that do not decode become U+FFFD; NUL bytes are kept.
+std::string DecodeCp936(std::string_view bytes);
+// UTF-8 to code page 936. Characters that code page 936 lacks, and bytes that are not UTF-8,
+// become "?".
+std::string EncodeCp936(std::string_view utf8);
+
+// Removes leading and trailing characters whose code is 32 or less (blanks and controls).
+std::string_view Trim(std::string_view text);
+// Removes trailing characters whose code is 32 or less.
+std::string_view TrimRight(std::string_view text);
+
+// Upper- or lower-cases the ASCII letters; every other character is left as it is.
+std::string AsciiUpper(std::string_view text);
+std::string AsciiLower(std::string_view text);
+
+// Replaces every occurrence of `from` by `to`, left to right, without rescanning what was
+// inserted. ASCII letters match without regard to case. The search ends at the first NUL:
+// what follows it is copied unchanged. An empty `from` changes nothing.
+std::string ReplaceAllIgnoreCase(std::string_view text, std::string_view from, std::string_view to);
+
+// The log stamp: local time as "yyyy-mm-dd hh:nn:ss".
+std::string LogStamp(std::chrono::system_clock::time_point when);
+
+}  // namespace quorvin
