@@ -190,8 +190,8 @@ std::optional<SiteAddress> ParseSiteAddress(std::string_view text) {
     const std::string_view digits = text.substr(colon + 1);
     int port = 0;
     const auto [end, error] = std::from_chars(digits.begin(), digits.end(), port);
-    if (digits.empty() || error != std::errc{} || end != digits.end() || port < 1 ||
-        port > 65535 || host.find(':') != std::string_view::npos) {
+    if (digits.empty() || error != std::errc{} || end != digits.end() || port < 1 || port > 65535 ||
+        host.find(':') != std::string_view::npos) {
         return std::nullopt;
     }
     return SiteAddress{std::string(host), port};
@@ -224,8 +224,8 @@ void QueryEngine::SendRequest(std::string_view host, std::string_view path,
 void QueryEngine::Exchange(std::string_view host, std::string_view request) {
     using Outcome = TransferResult::Outcome;
     const SiteAddress target = m_options.site.value_or(SiteAddress{std::string(host), site::kPort});
-    TransferResult result = Transfer(target.host, target.port, request,
-                                     {m_options.connectBound, m_options.readBound});
+    TransferResult result =
+        Transfer(target.host, target.port, request, {m_options.connectBound, m_options.readBound});
     switch (result.outcome) {
         case Outcome::NoSocket:
         case Outcome::LookupFailed:

@@ -21,10 +21,10 @@ struct TransferBounds {
 
 struct TransferResult {
     enum class Outcome {
-        Answered,        // connected; `answer` holds what arrived before the close or the bound
-        NoSocket,        // no socket could be made
-        LookupFailed,    // the host name gave no IPv4 address
-        ConnectFailed,   // refused, unreachable or out of time; `error` is the errno
+        Answered,       // connected; `answer` holds what arrived before the close or the bound
+        NoSocket,       // no socket could be made
+        LookupFailed,   // the host name gave no IPv4 address
+        ConnectFailed,  // refused, unreachable or out of time; `error` is the errno
     };
     Outcome outcome = Outcome::Answered;
     int error = 0;

@@ -24,9 +24,9 @@ struct HiddenFormValues {
 };
 
 struct QueryState {
-    Stage QueryStage = Stage::Portal;  // the stage whose request the next tick sends
-    Stage RequestKind = Stage::Portal; // the request the last exchange carried
-    bool Busy = false;  // a request has gone out and its answer has not been dealt with
+    Stage QueryStage = Stage::Portal;   // the stage whose request the next tick sends
+    Stage RequestKind = Stage::Portal;  // the request the last exchange carried
+    bool Busy = false;          // a request has gone out and its answer has not been dealt with
     std::string ProvinceCode;   // two-digit region code sent as "sf"
     std::string PlateText;      // province and plate as the site prints them
     std::string SessionCookie;  // from the vehicle page, leading blank kept

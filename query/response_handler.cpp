@@ -66,9 +66,12 @@ constexpr std::array<Replacement, 6> kViolationTailSteps = {{
 constexpr std::array<Replacement, 11> kDetailSteps = {{
     {kDetailStart, ""},
     // A value cell's opening markup, in three variants: one, no or two blanks before "style=".
-    {R"(<td width="500" height="30" onMouseOver="this.style.backgroundColor='ff9900'" style="BACKGROUND-COLOR:'#F5FDFF'" onMouseOut="this.style.backgroundColor='#F5FDFF'"><span class="font121">&nbsp;)", ""},
-    {R"(<td width="500" height="30" onMouseOver="this.style.backgroundColor='ff9900'"style="BACKGROUND-COLOR:'#F5FDFF'" onMouseOut="this.style.backgroundColor='#F5FDFF'"><span class="font121">&nbsp;)", ""},
-    {R"(<td width="500" height="30" onMouseOver="this.style.backgroundColor='ff9900'"  style="BACKGROUND-COLOR:'#F5FDFF'" onMouseOut="this.style.backgroundColor='#F5FDFF'"><span class="font121">&nbsp;)", ""},
+    {R"(<td width="500" height="30" onMouseOver="this.style.backgroundColor='ff9900'" style="BACKGROUND-COLOR:'#F5FDFF'" onMouseOut="this.style.backgroundColor='#F5FDFF'"><span class="font121">&nbsp;)",
+     ""},
+    {R"(<td width="500" height="30" onMouseOver="this.style.backgroundColor='ff9900'"style="BACKGROUND-COLOR:'#F5FDFF'" onMouseOut="this.style.backgroundColor='#F5FDFF'"><span class="font121">&nbsp;)",
+     ""},
+    {R"(<td width="500" height="30" onMouseOver="this.style.backgroundColor='ff9900'"  style="BACKGROUND-COLOR:'#F5FDFF'" onMouseOut="this.style.backgroundColor='#F5FDFF'"><span class="font121">&nbsp;)",
+     ""},
     {"\r\n", ""},
     {"\t", ""},
     {" ", ""},
@@ -104,10 +107,18 @@ std::string ExtractBetween(std::string_view start, std::string_view end, std::st
     return std::string(TrimRight(rest.substr(0, q)));
 }
 
-std::string CleanVehicle(std::string_view text) { return Clean(text, kVehicleSteps); }
-std::string CleanViolationRow(std::string_view text) { return Clean(text, kViolationRowSteps); }
-std::string CleanViolationTail(std::string_view text) { return Clean(text, kViolationTailSteps); }
-std::string CleanViolationDetail(std::string_view text) { return Clean(text, kDetailSteps); }
+std::string CleanVehicle(std::string_view text) {
+    return Clean(text, kVehicleSteps);
+}
+std::string CleanViolationRow(std::string_view text) {
+    return Clean(text, kViolationRowSteps);
+}
+std::string CleanViolationTail(std::string_view text) {
+    return Clean(text, kViolationTailSteps);
+}
+std::string CleanViolationDetail(std::string_view text) {
+    return Clean(text, kDetailSteps);
+}
 
 // The engine's side: which page an answer holds, what is taken from it, where the query goes.
 
@@ -118,11 +129,15 @@ void QueryEngine::HandleResponse(std::string_view answer) {
             m_state.Busy = false;
             m_state.QueryStage = Stage::Vehicle;
             return;
-        case Stage::Vehicle: return HandleVehiclePage(answer);
-        case Stage::ViolationList: return HandleViolationList(answer);
-        case Stage::ViolationDetail: return HandleViolationDetail(answer);
+        case Stage::Vehicle:
+            return HandleVehiclePage(answer);
+        case Stage::ViolationList:
+            return HandleViolationList(answer);
+        case Stage::ViolationDetail:
+            return HandleViolationDetail(answer);
         case Stage::None:
-        case Stage::Done: return;
+        case Stage::Done:
+            return;
     }
 }
 
@@ -155,8 +170,8 @@ void QueryEngine::HandleViolationList(std::string_view answer) {
     if (!Contains(answer, "积 分 违 法 信 息")) {
         return;
     }
-    const std::string row =
-        ExtractBetween(">", "<td title=", ExtractBetween(kViolationRowStart, "</table></td>", answer));
+    const std::string row = ExtractBetween(
+        ">", "<td title=", ExtractBetween(kViolationRowStart, "</table></td>", answer));
     m_state.DetailPath = FirstLine(ExtractBetween("MM_openBrWindow('", "',", answer));
     const std::string tail = ExtractBetween(kViolationTailStart, "</tr", answer);
     const std::string violation = CleanViolationRow(row) + CleanViolationTail(tail);
@@ -170,7 +185,8 @@ void QueryEngine::HandleViolationDetail(std::string_view answer) {
     if (!Contains(answer, "违 法 行 为 详 细 信 息")) {
         return;
     }
-    const std::string detail = CleanViolationDetail(ExtractBetween(kDetailStart, "</table>", answer));
+    const std::string detail =
+        CleanViolationDetail(ExtractBetween(kDetailStart, "</table>", answer));
     m_view.AppendLogLine(Stamp() + "，系统提示：" + detail);
     ShowViolationDetail(m_view, detail);
     EndQuery();

@@ -33,17 +33,28 @@ std::string Line(std::string_view a, std::string_view b = {}, std::string_view c
     return line;
 }
 
-std::string HostPortal() { return Line("Host: ", site::kPortalHost); }
-std::string HostQuery() { return Line("Host: ", site::kQueryHost); }
-std::string RefererPortal() { return Line("Referer: http://", site::kPortalHost, site::kPortalPage); }
-std::string RefererPreview() { return Line("Referer: http://", site::kQueryHost, site::kPreviewPage); }
-std::string Length(size_t bytes) { return Line("Content-Length: ", std::to_string(bytes)); }
-std::string Cookie(std::string_view cookie) { return Line("Cookie: ", cookie); }
+std::string HostPortal() {
+    return Line("Host: ", site::kPortalHost);
+}
+std::string HostQuery() {
+    return Line("Host: ", site::kQueryHost);
+}
+std::string RefererPortal() {
+    return Line("Referer: http://", site::kPortalHost, site::kPortalPage);
+}
+std::string RefererPreview() {
+    return Line("Referer: http://", site::kQueryHost, site::kPreviewPage);
+}
+std::string Length(size_t bytes) {
+    return Line("Content-Length: ", std::to_string(bytes));
+}
+std::string Cookie(std::string_view cookie) {
+    return Line("Cookie: ", cookie);
+}
 
 constexpr std::array<std::string_view, 32> kProvinceCodes = {
-    "11", "12", "13", "14", "15", "21", "22", "23", "31", "32", "33",
-    "34", "35", "36", "37", "41", "42", "43", "44", "45", "46", "50",
-    "51", "52", "53", "54", "61", "62", "63", "64", "65", "71",
+    "11", "12", "13", "14", "15", "21", "22", "23", "31", "32", "33", "34", "35", "36", "37", "41",
+    "42", "43", "44", "45", "46", "50", "51", "52", "53", "54", "61", "62", "63", "64", "65", "71",
 };
 
 }  // namespace
@@ -85,10 +96,14 @@ std::string VehicleBody(std::string_view provinceCode, std::string_view plate,
 std::string ViolationListBody(std::string_view provinceCode, const HiddenFormValues& values) {
     std::string body = "sf=";
     body.append(provinceCode)
-        .append("&fdjh=").append(values.fdjh)
-        .append("&hpzl=").append(values.hpzl)
-        .append("&hphm=").append(values.hphm)
-        .append("&yxqz=").append(values.yxqz);
+        .append("&fdjh=")
+        .append(values.fdjh)
+        .append("&hpzl=")
+        .append(values.hpzl)
+        .append("&hphm=")
+        .append(values.hphm)
+        .append("&yxqz=")
+        .append(values.yxqz);
     return body;
 }
 
@@ -97,7 +112,9 @@ std::string ViolationListBody(std::string_view provinceCode, const HiddenFormVal
 QueryEngine::QueryEngine(QueryView& view, EngineOptions options)
     : m_view(view), m_options(std::move(options)) {}
 
-std::string QueryEngine::Stamp() const { return LogStamp(m_options.clock()); }
+std::string QueryEngine::Stamp() const {
+    return LogStamp(m_options.clock());
+}
 
 void QueryEngine::ResetQuery() {
     m_state.RequestKind = Stage::None;
@@ -110,12 +127,17 @@ void QueryEngine::Timer1Timer() {
         return;
     }
     switch (m_state.QueryStage) {
-        case Stage::Portal: return SendPortalRequest();
-        case Stage::Vehicle: return SendVehicleRequest();
-        case Stage::ViolationList: return SendViolationListRequest();
-        case Stage::ViolationDetail: return SendViolationDetailRequest();
+        case Stage::Portal:
+            return SendPortalRequest();
+        case Stage::Vehicle:
+            return SendVehicleRequest();
+        case Stage::ViolationList:
+            return SendViolationListRequest();
+        case Stage::ViolationDetail:
+            return SendViolationDetailRequest();
         case Stage::None:
-        case Stage::Done: return;
+        case Stage::Done:
+            return;
     }
 }
 
@@ -132,8 +154,8 @@ void QueryEngine::SendVehicleRequest() {
     if (const auto code = ProvinceCodeOf(m_view.ProvinceIndex()); !code.empty()) {
         m_state.ProvinceCode = code;
     }
-    const std::string body = VehicleBody(m_state.ProvinceCode, Trim(m_view.PlateText()),
-                                         Trim(m_view.EngineText()));
+    const std::string body =
+        VehicleBody(m_state.ProvinceCode, Trim(m_view.PlateText()), Trim(m_view.EngineText()));
     const std::string headers = VehicleHeaders(EncodeCp936(body).size());
     m_state.RequestKind = Stage::Vehicle;
     SendRequest(site::kQueryHost, site::kPreviewPage, headers, body);

@@ -51,14 +51,19 @@ private:
 constexpr const char* kCodePage = "CP936";
 constexpr std::string_view kReplacementUtf8 = "\xEF\xBF\xBD";
 
-bool IsAscii(char c) { return static_cast<unsigned char>(c) < 0x80; }
+bool IsAscii(char c) {
+    return static_cast<unsigned char>(c) < 0x80;
+}
 
 // Length of the UTF-8 sequence that `lead` starts; 1 for a byte that starts none.
 size_t Utf8Length(char lead) {
     const auto b = static_cast<unsigned char>(lead);
-    if (b >= 0xF0 && b <= 0xF4) return 4;
-    if (b >= 0xE0) return b <= 0xEF ? 3 : 1;
-    if (b >= 0xC2) return 2;
+    if (b >= 0xF0 && b <= 0xF4)
+        return 4;
+    if (b >= 0xE0)
+        return b <= 0xEF ? 3 : 1;
+    if (b >= 0xC2)
+        return 2;
     return 1;
 }
 
@@ -71,8 +76,7 @@ std::string ConvertByRuns(std::string_view text, size_t reserve, RunEnd runEnd,
     out.reserve(reserve);
     size_t i = 0;
     while (i < text.size()) {
-        const size_t ascii =
-            std::find_if_not(text.begin() + i, text.end(), IsAscii) - text.begin();
+        const size_t ascii = std::find_if_not(text.begin() + i, text.end(), IsAscii) - text.begin();
         out.append(text.substr(i, ascii - i));
         if (ascii == text.size()) {
             break;
@@ -145,8 +149,12 @@ std::string_view TrimRight(std::string_view text) {
 
 namespace {
 
-char UpperChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-char LowerChar(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char UpperChar(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+char LowerChar(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 struct FoldedEqual {
     bool operator()(char a, char b) const { return UpperChar(a) == UpperChar(b); }
@@ -193,14 +201,14 @@ std::string ReplaceAllIgnoreCase(std::string_view text, std::string_view from,
     if (from.empty()) {
         return std::string(text);
     }
-    const bool hasLetters = std::any_of(from.begin(), from.end(),
-                                        [](char c) { return UpperChar(c) != LowerChar(c); });
+    const bool hasLetters =
+        std::any_of(from.begin(), from.end(), [](char c) { return UpperChar(c) != LowerChar(c); });
     if (!hasLetters) {
         return ReplaceWith(text, to, std::boyer_moore_horspool_searcher(from.begin(), from.end()));
     }
-    return ReplaceWith(text, to,
-                       std::boyer_moore_horspool_searcher(from.begin(), from.end(), FoldedHash{},
-                                                          FoldedEqual{}));
+    return ReplaceWith(
+        text, to,
+        std::boyer_moore_horspool_searcher(from.begin(), from.end(), FoldedHash{}, FoldedEqual{}));
 }
 
 std::string LogStamp(std::chrono::system_clock::time_point when) {

@@ -2,10 +2,105 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
+
 namespace quorvin {
 namespace {
 
-TEST(Text, Placeholder) { EXPECT_EQ(Trim("  a "), "a"); }
+using namespace std::string_literals;
+
+TEST(Cp936, RoundTripsAsciiAndChinese) {
+    const std::string utf8 = "京A12345 违法未处理、<td>";
+    const std::string bytes = EncodeCp936(utf8);
+    EXPECT_EQ(bytes,
+              "\xBE\xA9"
+              "A12345 \xCE\xA5\xB7\xA8\xCE\xB4\xB4\xA6\xC0\xED\xA1\xA2<td>");
+    EXPECT_EQ(DecodeCp936(bytes), utf8);
+}
+
+struct DecodeCase {
+    const char* name;
+    std::string bytes;
+    std::string utf8;
+};
+
+class DecodeCp936Cases : public ::testing::TestWithParam<DecodeCase> {};
+
+TEST_P(DecodeCp936Cases, Decodes) {
+    EXPECT_EQ(DecodeCp936(GetParam().bytes), GetParam().utf8);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Text, DecodeCp936Cases,
+    ::testing::Values(DecodeCase{"empty", "", ""}, DecodeCase{"NUL kept", "a\0b"s, "a\0b"s},
+                      DecodeCase{"trail byte in ASCII range", "\x81\x40x", "\xE4\xB8\x82x"},
+                      DecodeCase{"cut in the middle of a character", "ab\xBE", "ab\xEF\xBF\xBD"},
+                      DecodeCase{"invalid single byte", "a\xFFz", "a\xEF\xBF\xBDz"},
+                      DecodeCase{"lead byte before a control", "\x81\x0Ax", "\xEF\xBF\xBD\nx"},
+                      DecodeCase{"euro sign", "\x80", "\xE2\x82\xAC"}),
+    [](const auto& info) {
+        std::string name = info.param.name;
+        for (char& c : name)
+            c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        return name;
+    });
+
+TEST(Cp936, EncodeReplacesWhatItCannotCarry) {
+    EXPECT_EQ(EncodeCp936("a\xF0\x9F\x98\x80z"), "a?z");  // an emoji
+    EXPECT_EQ(EncodeCp936("a\xC3z"), "a?z");              // not UTF-8
+    EXPECT_EQ(EncodeCp936("a\0b"s), "a\0b"s);
+}
+
+TEST(Text, TrimRemovesBlanksAndControls) {
+    EXPECT_EQ(Trim(" \t\r\n a b \x01"), "a b");
+    EXPECT_EQ(TrimRight("  a \r\n"), "  a");
+    EXPECT_EQ(Trim("   "), "");
+    EXPECT_EQ(Trim(" 京 "), "京");
+}
+
+TEST(Text, CaseChangesTouchAsciiLettersOnly) {
+    EXPECT_EQ(AsciiUpper("a12345京ｂ"), "A12345京ｂ");
+    EXPECT_EQ(AsciiLower("ABC违法代码Ｚ"), "abc违法代码Ｚ");
+}
+
+struct ReplaceCase {
+    const char* name;
+    std::string text, from, to, expected;
+};
+
+class ReplaceAllIgnoreCaseCases : public ::testing::TestWithParam<ReplaceCase> {};
+
+TEST_P(ReplaceAllIgnoreCaseCases, Replaces) {
+    const auto& c = GetParam();
+    EXPECT_EQ(ReplaceAllIgnoreCase(c.text, c.from, c.to), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Text, ReplaceAllIgnoreCaseCases,
+    ::testing::Values(ReplaceCase{"every occurrence", "a</td>b</td>", "</td>", "、", "a、b、"},
+                      ReplaceCase{"any case", "x</TR>y</tr>z</Tr>", "</tr>", "", "xyz"},
+                      ReplaceCase{"no rescan of the insert", "aaa", "a", "aa", "aaaaaa"},
+                      ReplaceCase{"insert makes a new match", "<<td>>", "<td>", "", "<>"},
+                      ReplaceCase{"NUL ends the search", "a a\0 a"s, " ", "", "aa\0 a"s},
+                      ReplaceCase{"empty pattern", "abc", "", "x", "abc"},
+                      ReplaceCase{"Chinese pattern", "若不为正常则显示红色字体正常", "正常", "",
+                                  "若不为则显示红色字体"},
+                      ReplaceCase{"CR LF pairs only", "a\r\nb\rc\nd", "\r\n", "", "ab\rc\nd"}),
+    [](const auto& info) {
+        std::string name = info.param.name;
+        for (char& c : name)
+            c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        return name;
+    });
+
+TEST(Text, LogStampIsLocalTime) {
+    ::setenv("TZ", "CST-8", 1);
+    ::tzset();
+    // 2026-03-04 01:02:03 UTC is 09:02:03 in Shanghai.
+    const auto when = std::chrono::system_clock::from_time_t(1772586123);
+    EXPECT_EQ(LogStamp(when), "2026-03-04 09:02:03");
+}
 
 }  // namespace
 }  // namespace quorvin

@@ -1,0 +1,98 @@
+#include "http_exchange.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+#include "loopback_server.h"
+#include "query_engine.h"
+
+namespace quorvin {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::LoopbackServer;
+using testing::Reply;
+using Outcome = TransferResult::Outcome;
+
+struct FrameCase {
+    const char* name;
+    std::string path, headers, body, expected;
+};
+
+class FrameRequestCases : public ::testing::TestWithParam<FrameCase> {};
+
+TEST_P(FrameRequestCases, Frames) {
+    const auto& c = GetParam();
+    EXPECT_EQ(FrameRequest(c.path, c.headers, c.body), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HttpExchange, FrameRequestCases,
+    ::testing::Values(
+        FrameCase{"get", "/p", "A: 1\r\n", "", "GET /p HTTP/1.1\r\nA: 1\r\n\r\n"},
+        FrameCase{"post", "/p", "A: 1\r\n", "a=1&b=2", "POST /p HTTP/1.1\r\nA: 1\r\n\r\na=1&b=2"},
+        FrameCase{"post body untrimmed", "/p", "", " a ", "POST /p HTTP/1.1\r\n\r\n a "},
+        FrameCase{"blank body is not sent", "/p", "", " \t ", "POST /p HTTP/1.1\r\n\r\n"}),
+    [](const auto& info) {
+        std::string name = info.param.name;
+        for (char& c : name)
+            c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        return name;
+    });
+
+const TransferBounds kBounds{2s, 2s};
+
+TEST(Transfer, ReadsEverythingUntilTheServerCloses) {
+    Reply trickle{std::string(20, 'x') + "end"};
+    trickle.pieceSize = 1;
+    trickle.pieceDelay = 10ms;
+    LoopbackServer server({Reply{""}, trickle, Reply{std::string(3'000'000, 'y')}});
+    EXPECT_EQ(Transfer("127.0.0.1", server.Port(), "GET / HTTP/1.1\r\n\r\n", kBounds).answer, "");
+    EXPECT_EQ(Transfer("127.0.0.1", server.Port(), "GET / HTTP/1.1\r\n\r\n", kBounds).answer,
+              std::string(20, 'x') + "end");
+    EXPECT_EQ(Transfer("127.0.0.1", server.Port(), "GET / HTTP/1.1\r\n\r\n", kBounds).answer.size(),
+              3'000'000u);
+    EXPECT_EQ(server.Requests().at(0), "GET / HTTP/1.1\r\n\r\n");
+}
+
+TEST(Transfer, ReportsWhyItCouldNotConnect) {
+    const auto refused = Transfer("127.0.0.1", testing::ClosedPort(), "x", kBounds);
+    EXPECT_EQ(refused.outcome, Outcome::ConnectFailed);
+    EXPECT_EQ(refused.error, ECONNREFUSED);
+    EXPECT_EQ(Transfer("quorvin-test.invalid", 80, "x", kBounds).outcome, Outcome::LookupFailed);
+}
+
+TEST(Transfer, TheReadBoundEndsTheReadingWithWhatArrived) {
+    Reply held{"HTTP/1.1 200 OK\r\n\r\npartial"};
+    held.holdOpen = true;
+    LoopbackServer server({held});
+    const auto result = Transfer("127.0.0.1", server.Port(), "GET / HTTP/1.1\r\n\r\n", {2s, 200ms});
+    EXPECT_EQ(result.outcome, Outcome::Answered);
+    EXPECT_EQ(result.answer, "HTTP/1.1 200 OK\r\n\r\npartial");
+}
+
+TEST(Transfer, APeerThatHasGoneAwayDoesNotKillTheProgram) {
+    Reply gone;
+    gone.readRequest = false;
+    LoopbackServer server({gone});
+    const std::string large(8'000'000, 'q');  // more than any socket buffer holds
+    const auto result = Transfer("127.0.0.1", server.Port(), large, kBounds);
+    EXPECT_EQ(result.outcome, Outcome::Answered);
+    EXPECT_EQ(result.answer, "");
+}
+
+TEST(SiteAddress, Parses) {
+    const auto site = ParseSiteAddress("127.0.0.1:8080");
+    ASSERT_TRUE(site);
+    EXPECT_EQ(site->host, "127.0.0.1");
+    EXPECT_EQ(site->port, 8080);
+    EXPECT_EQ(ParseSiteAddress("localhost:1")->host, "localhost");
+    for (const char* bad : {"", "127.0.0.1", ":80", "host:", "host:0", "host:65536", "host:8o",
+                            "host:-1", "a:b:80", "host: 80"}) {
+        EXPECT_FALSE(ParseSiteAddress(bad)) << bad;
+    }
+}
+
+}  // namespace
+}  // namespace quorvin

@@ -1,0 +1,207 @@
+#include "sequencer.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+#include "fixtures.h"
+#include "loopback_server.h"
+#include "query_engine.h"
+#include "recording_view.h"
+#include "site.h"
+#include "text.h"
+
+namespace quorvin {
+namespace {
+
+using namespace std::chrono_literals;
+using ::testing::ElementsAre;
+using ::testing::EndsWith;
+using testing::LoopbackServer;
+using testing::ReadFixture;
+using testing::RecordingView;
+using testing::Replaced;
+using testing::Reply;
+using ::testing::SizeIs;
+using Row = RecordingView::Row;
+
+const auto kNow = std::chrono::system_clock::from_time_t(1772586123);
+
+EngineOptions OptionsFor(std::string host, int port) {
+    EngineOptions options;
+    options.site = SiteAddress{std::move(host), port};
+    options.connectBound = 2s;
+    options.readBound = 2s;
+    options.clock = [] { return kNow; };
+    return options;
+}
+
+std::string Golden(int stage) {
+    std::string golden = ReadFixture("requests/request" + std::to_string(stage) + ".http");
+    golden = Replaced(golden, "@PORTAL_HOST@", site::kPortalHost);
+    return Replaced(golden, "@QUERY_HOST@", site::kQueryHost);
+}
+
+std::string StartLine(const RecordingView& view) {
+    return LogStamp(kNow) + "：机动车" + view.province + view.plate + "开始查询";
+}
+
+// The body of a request: what follows its empty line.
+std::string BodyOf(const std::string& request) {
+    return request.substr(request.find("\r\n\r\n") + 4);
+}
+
+class SequencerTest : public ::testing::Test {
+protected:
+    SequencerTest() {
+        view.plate = "a12345";
+        view.engine = "12345六";
+    }
+    RecordingView view;
+};
+
+TEST_F(SequencerTest, AWholeQuerySendsTheFourRequestsByteForByte) {
+    LoopbackServer server({
+        Reply{"HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n"},
+        Reply{ReadFixture("pages/vehicle_unprocessed.http")},
+        Reply{ReadFixture("pages/violation_list.http")},
+        Reply{ReadFixture("pages/violation_detail.http")},
+    });
+    QueryEngine engine(view, OptionsFor("127.0.0.1", server.Port()));
+    engine.ResetQuery();
+    for (int tick = 0; tick < 6; ++tick) {
+        engine.Timer1Timer();
+    }
+    const auto requests = server.Requests();
+    ASSERT_THAT(requests, SizeIs(4));
+    for (int stage = 0; stage < 4; ++stage) {
+        EXPECT_EQ(requests[stage], Golden(stage)) << "request " << stage;
+    }
+    EXPECT_EQ(engine.State().QueryStage, Stage::Done);
+    EXPECT_FALSE(engine.State().Busy);
+    ASSERT_THAT(view.log, SizeIs(4));
+    EXPECT_EQ(view.log[0], StartLine(view));
+    EXPECT_THAT(view.Rows(ResultTable::Vehicle), SizeIs(1));
+    EXPECT_THAT(view.Rows(ResultTable::Violation), SizeIs(1));
+    EXPECT_THAT(
+        view.Rows(ResultTable::ViolationDetail),
+        ElementsAre(Row{"13441", "违反禁令标志指示的", "《道路交通安全法》第90条", "3", "200"}));
+    EXPECT_EQ(view.tickStops, 1);
+}
+
+TEST_F(SequencerTest, ATickWhileBusyOrAfterTheEndSendsNothing) {
+    LoopbackServer server({Reply{""}});
+    QueryEngine engine(view, OptionsFor("127.0.0.1", server.Port()));
+    engine.State().Busy = true;
+    engine.Timer1Timer();
+    engine.State().Busy = false;
+    engine.State().QueryStage = Stage::Done;
+    engine.Timer1Timer();
+    EXPECT_EQ(server.Connections(), 0);
+    EXPECT_TRUE(view.log.empty());
+    EXPECT_EQ(engine.State().QueryStage, Stage::Done);
+}
+
+TEST_F(SequencerTest, ARefusedConnectionIsLoggedAndTheNextTickStartsOver) {
+    QueryEngine engine(view, OptionsFor("127.0.0.1", testing::ClosedPort()));
+    engine.State().QueryStage = Stage::ViolationList;
+    engine.Timer1Timer();
+    const std::string failure = LogStamp(kNow) + "，连接网站失败:" + std::to_string(ECONNREFUSED);
+    EXPECT_THAT(view.log, ElementsAre(failure));
+    EXPECT_FALSE(engine.State().Busy);
+    EXPECT_EQ(engine.State().QueryStage, Stage::Portal);
+
+    engine.Timer1Timer();
+    EXPECT_THAT(view.log, ElementsAre(failure, StartLine(view), failure));
+}
+
+TEST_F(SequencerTest, AServerThatClosesWithoutAnsweringStillMovesPastThePortal) {
+    LoopbackServer server({Reply{""}});
+    QueryEngine engine(view, OptionsFor("127.0.0.1", server.Port()));
+    engine.ResetQuery();
+    engine.Timer1Timer();
+    EXPECT_EQ(engine.State().QueryStage, Stage::Vehicle);
+    EXPECT_FALSE(engine.State().Busy);
+    EXPECT_THAT(view.log, ElementsAre(StartLine(view)));
+}
+
+TEST_F(SequencerTest, AHostThatCannotBeLookedUpHaltsTheQuerySilently) {
+    QueryEngine engine(view, OptionsFor("quorvin-test.invalid", 80));
+    engine.ResetQuery();
+    engine.Timer1Timer();
+    engine.Timer1Timer();
+    EXPECT_THAT(view.log, ElementsAre(StartLine(view)));
+    EXPECT_TRUE(engine.State().Busy);
+    EXPECT_EQ(engine.State().QueryStage, Stage::Portal);
+}
+
+TEST_F(SequencerTest, AServerThatNeverClosesIsCutByTheReadBound) {
+    Reply vehicle{ReadFixture("pages/vehicle_unprocessed.http")};
+    vehicle.holdOpen = true;
+    LoopbackServer server({vehicle});
+    EngineOptions options = OptionsFor("127.0.0.1", server.Port());
+    options.readBound = 300ms;
+    QueryEngine engine(view, options);
+    engine.State().QueryStage = Stage::Vehicle;
+    engine.Timer1Timer();
+    EXPECT_EQ(engine.State().QueryStage, Stage::ViolationList);  // what arrived was handled
+    EXPECT_EQ(engine.State().SessionCookie, " JSESSIONID=4F2A9C");
+}
+
+TEST_F(SequencerTest, ProvinceCodeFollowsTheSelectedItemAndIsKeptWithoutOne) {
+    LoopbackServer server({Reply{""}});
+    QueryEngine engine(view, OptionsFor("127.0.0.1", server.Port()));
+    const struct {
+        int index;
+        const char* sf;
+    } steps[] = {{-1, ""}, {5, "21"}, {-1, "21"}, {32, "21"}, {31, "71"}, {0, "11"}};
+    for (const auto& step : steps) {
+        view.provinceIndex = step.index;
+        engine.ResetQuery();
+        engine.State().QueryStage = Stage::Vehicle;
+        engine.Timer1Timer();  // the empty answer leaves the query halted
+        EXPECT_EQ(BodyOf(server.Requests().back()),
+                  EncodeCp936(std::string("sf=") + step.sf + "&carno=a12345&fdjh=12345六"))
+            << "index " << step.index;
+    }
+}
+
+TEST_F(SequencerTest, InputsAreSentByteForByteWithoutEscaping) {
+    LoopbackServer server({Reply{""}});
+    QueryEngine engine(view, OptionsFor("127.0.0.1", server.Port()));
+    const struct {
+        const char* name;
+        std::string plate, engine, carno, fdjh;
+    } cases[] = {
+        {"form characters", " A&B=C ", "x=1&y=2", "A&B=C", "x=1&y=2"},
+        {"Chinese", "京Ａ12", "\t发动机六 ", "京Ａ12", "发动机六"},
+        {"10,000 characters", std::string(10'000, 'Z'), std::string(10'000, '9'),
+         std::string(10'000, 'Z'), std::string(10'000, '9')},
+    };
+    for (const auto& c : cases) {
+        view.plate = c.plate;
+        view.engine = c.engine;
+        engine.ResetQuery();
+        engine.State().QueryStage = Stage::Vehicle;
+        engine.Timer1Timer();
+        const std::string request = server.Requests().back();
+        const std::string body = EncodeCp936("sf=11&carno=" + c.carno + "&fdjh=" + c.fdjh);
+        EXPECT_EQ(BodyOf(request), body) << c.name;
+        EXPECT_NE(request.find("\r\nContent-Length: " + std::to_string(body.size()) + "\r\n"),
+                  std::string::npos)
+            << c.name;
+    }
+}
+
+TEST(Sequencer, ProvinceCodes) {
+    EXPECT_EQ(ProvinceCodeOf(0), "11");
+    EXPECT_EQ(ProvinceCodeOf(8), "31");
+    EXPECT_EQ(ProvinceCodeOf(18), "44");
+    EXPECT_EQ(ProvinceCodeOf(31), "71");
+    EXPECT_EQ(ProvinceCodeOf(-1), "");
+    EXPECT_EQ(ProvinceCodeOf(32), "");
+}
+
+}  // namespace
+}  // namespace quorvin

@@ -1,0 +1,53 @@
+// A TCP server on 127.0.0.1 for tests. Each accepted connection gets the next scripted reply
+// (the last one repeats). It records every request, and stops and joins its thread when it is
+// destroyed, so no test leaves it running.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace quorvin::testing {
+
+struct Reply {
+    std::string bytes;        // sent once the request has been read
+    bool readRequest = true;  // false: close at once, without reading or sending
+    bool holdOpen = false;    // after sending, keep the connection until the client closes
+    size_t pieceSize = 0;     // when not 0, send in pieces of this size...
+    std::chrono::milliseconds pieceDelay{0};  // ...with this pause between them
+};
+
+class LoopbackServer {
+public:
+    explicit LoopbackServer(std::vector<Reply> replies);
+    ~LoopbackServer();
+    LoopbackServer(const LoopbackServer&) = delete;
+    LoopbackServer& operator=(const LoopbackServer&) = delete;
+
+    int Port() const { return m_port; }
+    // "127.0.0.1:<port>"
+    std::string Address() const;
+    std::vector<std::string> Requests() const;
+    int Connections() const { return m_connections; }
+
+private:
+    void Serve();
+    void Handle(int fd, const Reply& reply);
+
+    std::vector<Reply> m_replies;
+    int m_listener = -1;
+    int m_port = 0;
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_connections{0};
+    mutable std::mutex m_mutex;
+    std::vector<std::string> m_requests;
+    std::thread m_thread;
+};
+
+// A port on 127.0.0.1 where nothing listens.
+int ClosedPort();
+
+}  // namespace quorvin::testing

@@ -1,0 +1,48 @@
+// A query view that records everything the engine does to it.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "query_view.h"
+
+namespace quorvin::testing {
+
+class RecordingView : public QueryView {
+public:
+    using Row = std::vector<std::string>;  // caption, then the sub-items
+
+    std::string province = "京";
+    int provinceIndex = 0;
+    std::string plate;
+    std::string engine;
+
+    std::vector<std::string> log;
+    std::map<ResultTable, std::vector<Row>> tables;
+    int tickStops = 0;
+
+    std::string ProvinceText() const override { return province; }
+    int ProvinceIndex() const override { return provinceIndex; }
+    std::string PlateText() const override { return plate; }
+    std::string EngineText() const override { return engine; }
+    void AppendLogLine(const std::string& line) override { log.push_back(line); }
+    int AddRow(ResultTable table) override {
+        tables[table].emplace_back(1);
+        return static_cast<int>(tables[table].size()) - 1;
+    }
+    void SetCaption(ResultTable table, int row, const std::string& text) override {
+        tables[table].at(static_cast<size_t>(row)).at(0) = text;
+    }
+    void AppendSubItem(ResultTable table, int row, const std::string& text) override {
+        tables[table].at(static_cast<size_t>(row)).push_back(text);
+    }
+    void StopQueryTick() override { ++tickStops; }
+
+    std::vector<Row> Rows(ResultTable table) const {
+        const auto found = tables.find(table);
+        return found == tables.end() ? std::vector<Row>{} : found->second;
+    }
+};
+
+}  // namespace quorvin::testing
