@@ -1,0 +1,82 @@
+// Scraping throughput: HandleResponse on each kind of page padded to a given size, beside a
+// memmem over the same bytes as the floor.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "query_engine.h"
+#include "text.h"
+
+namespace quorvin {
+namespace {
+
+// A view that takes the rows and lines and drops them.
+class NullView : public QueryView {
+public:
+    std::string ProvinceText() const override { return "京"; }
+    int ProvinceIndex() const override { return 0; }
+    std::string PlateText() const override { return "a12345"; }
+    std::string EngineText() const override { return "12345六"; }
+    void AppendLogLine(const std::string&) override {}
+    int AddRow(ResultTable) override { return 0; }
+    void SetCaption(ResultTable, int, const std::string&) override {}
+    void AppendSubItem(ResultTable, int, const std::string&) override {}
+    void StopQueryTick() override {}
+};
+
+std::string Page(const char* name) {
+    std::ifstream in(std::string(QUORVIN_FIXTURES) + "/pages/" + name, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return DecodeCp936(bytes.str());
+}
+
+// Pads a page to `size` bytes with ordinary page content (markup and Chinese text) just after
+// "<body>", so that every search for a marker runs over the padding.
+std::string Padded(const char* name, size_t size) {
+    std::string page = Page(name);
+    const std::string line =
+        "<tr><td class=\"note\">\xe6\xb8\xa9\xe9\xa6\xa8\xe6\x8f\x90\xe7\xa4\xba "
+        "notice text with <a href=\"/help.htm\">help</a></td></tr>\r\n";
+    std::string padding;
+    while (padding.size() + page.size() + line.size() <= size) {
+        padding += line;
+    }
+    page.insert(page.find("<body>") + 6, padding);
+    return page;
+}
+
+void Scrape(benchmark::State& state, const char* name, Stage kind) {
+    const std::string page = Padded(name, static_cast<size_t>(state.range(0)));
+    NullView view;
+    QueryEngine engine(view);
+    for (auto _ : state) {
+        engine.State().RequestKind = kind;
+        engine.State().Busy = true;
+        engine.HandleResponse(page);
+        benchmark::DoNotOptimize(engine.State().QueryStage);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * page.size()));
+}
+
+void MemmemFloor(benchmark::State& state) {
+    const std::string page = Padded("vehicle_unprocessed.http", static_cast<size_t>(state.range(0)));
+    const char marker[] = "document.form1.none.value=\"";
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(memmem(page.data(), page.size(), marker, sizeof marker - 1));
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * page.size()));
+}
+
+constexpr int64_t kKB = 1024;
+#define QUORVIN_SIZES ->Arg(100 * kKB)->Arg(1024 * kKB)->Arg(10 * 1024 * kKB)->Unit(benchmark::kMillisecond)
+
+BENCHMARK_CAPTURE(Scrape, vehicle, "vehicle_unprocessed.http", Stage::Vehicle) QUORVIN_SIZES;
+BENCHMARK_CAPTURE(Scrape, violation_list, "violation_list.http", Stage::ViolationList) QUORVIN_SIZES;
+BENCHMARK_CAPTURE(Scrape, violation_detail, "violation_detail.http", Stage::ViolationDetail) QUORVIN_SIZES;
+BENCHMARK(MemmemFloor) QUORVIN_SIZES;
+
+}  // namespace
+}  // namespace quorvin

@@ -1,0 +1,50 @@
+#include "command_line.h"
+
+#include <gtest/gtest.h>
+
+namespace quorvin::standin {
+namespace {
+
+struct CommandLineCase {
+    const char* name;
+    std::vector<std::string_view> args;
+    int port = 0;
+    long lifetime = 0;  // seconds; 0 for none
+    bool help = false;
+    bool error = false;
+};
+
+void PrintTo(const CommandLineCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CommandLineCases : public ::testing::TestWithParam<CommandLineCase> {};
+
+TEST_P(CommandLineCases, Parses) {
+    const CommandLineCase& c = GetParam();
+    const CommandLine line = ParseCommandLine(c.args);
+    EXPECT_EQ(!line.error.empty(), c.error) << line.error;
+    if (c.error) {
+        return;
+    }
+    EXPECT_EQ(line.port, c.port);
+    EXPECT_EQ(line.lifetime.value_or(std::chrono::seconds(0)).count(), c.lifetime);
+    EXPECT_EQ(line.help, c.help);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StandinCommandLine, CommandLineCases,
+    ::testing::Values(CommandLineCase{"nothing", {}},
+                      CommandLineCase{
+                          "port_and_lifetime", {"--port", "8080", "--lifetime", "30"}, 8080, 30},
+                      CommandLineCase{"with_equals", {"--port=0", "--lifetime=5"}, 0, 5},
+                      CommandLineCase{"help", {"--help"}, 0, 0, true},
+                      CommandLineCase{"port_too_large", {"--port", "65536"}, 0, 0, false, true},
+                      CommandLineCase{"port_not_a_number", {"--port", "80x"}, 0, 0, false, true},
+                      CommandLineCase{"port_without_value", {"--port"}, 0, 0, false, true},
+                      CommandLineCase{"zero_lifetime", {"--lifetime", "0"}, 0, 0, false, true},
+                      CommandLineCase{"unknown_option", {"--verbose"}, 0, 0, false, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace quorvin::standin

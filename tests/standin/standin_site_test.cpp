@@ -1,0 +1,271 @@
+// The stand-in site over loopback, its pages read the way the client scrapes them.
+#include "standin_site.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <thread>
+
+#include "response_handler.h"
+#include "text.h"
+
+namespace quorvin::standin {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char* kPreview = "/jgjww/wzcx/wzcx_preview.jsp";
+constexpr const char* kResult = "/jgjww/wzcx/wzcx_result.jsp";
+constexpr const char* kListMarker = "积 分 违 法 信 息";
+constexpr const char* kDetailMarker = "违 法 行 为 详 细 信 息";
+
+struct Answer {
+    int status = 0;
+    std::string contentType;
+    std::string setCookie;  // the first Set-Cookie header
+    std::string bytes;      // the body as sent
+    std::string page;       // the body decoded to UTF-8
+};
+
+// The client's cuts: the vehicle row after the plate, the first violation row, the detail cells.
+std::string ScrapeVehicle(const std::string& page, const std::string& plateText) {
+    return CleanVehicle(
+        ExtractBetween("</script>", "</TR", ExtractBetween(plateText, "</table></td>", page)));
+}
+
+std::string ScrapeViolation(const std::string& page) {
+    const std::string rows = ExtractBetween(
+        R"(style="BACKGROUND-COLOR: #FFFFFF" onmouseout="this.style.backgroundColor=)",
+        "</table></td>", page);
+    const std::string tail =
+        ExtractBetween(R"(style="text-decoration: underline;color:#800080;" >)", "</tr", page);
+    return CleanViolationRow(ExtractBetween(">", "<td title=", rows)) + CleanViolationTail(tail);
+}
+
+std::string ScrapeDetail(const std::string& page) {
+    return CleanViolationDetail(
+        ExtractBetween(R"(<td width="200" height="30" align="center">)", "</table>", page));
+}
+
+std::string Hidden(const std::string& page, const std::string& name) {
+    return ExtractBetween("document.form1." + name + ".value=\"", "\"", page);
+}
+
+// Every line break is CR LF.
+bool OnlyCrLf(std::string_view bytes) {
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r')) {
+            return false;
+        }
+    }
+    return true;
+}
+
+class StandinSiteTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_port = m_site.Bind(0);
+        ASSERT_GT(m_port, 0);
+        m_thread = std::thread([this] { m_site.Serve(); });
+        ASSERT_TRUE(m_site.WaitUntilServing(10s));
+    }
+    void TearDown() override { StopSite(); }
+
+    void StopSite() {
+        m_site.Stop();
+        if (m_thread.joinable()) {
+            m_thread.join();
+        }
+    }
+
+    // A GET when `body` is empty, else a POST of a form; `session` goes out as the client
+    // sends it, "Cookie:" and two blanks before the name.
+    Answer Send(const std::string& path, const std::string& body = "",
+                const std::string& session = "") {
+        httplib::Client client("127.0.0.1", m_port);
+        client.set_connection_timeout(5s);
+        client.set_read_timeout(5s);
+        httplib::Headers headers;
+        if (!session.empty()) {
+            headers.emplace("Cookie", " JSESSIONID=" + session);
+        }
+        const auto result =
+            body.empty() ? client.Get(path, headers)
+                         : client.Post(path, headers, body, "application/x-www-form-urlencoded");
+        if (!result) {
+            ADD_FAILURE() << "no answer to " << path;
+            return {};
+        }
+        return Answer{result->status, result->get_header_value("Content-Type"),
+                      result->get_header_value("Set-Cookie"), result->body,
+                      DecodeCp936(result->body)};
+    }
+
+    Answer LookUp(const std::string& sf, const std::string& carno, const std::string& fdjh) {
+        return Send(kPreview, "sf=" + sf + "&carno=" + carno + "&fdjh=" + fdjh);
+    }
+
+    // The session id of a vehicle page's cookie.
+    static std::string SessionOf(const Answer& vehicle) {
+        return ExtractBetween("JSESSIONID=", ";", vehicle.setCookie + ";");
+    }
+
+    std::ostringstream m_log;
+    StandinSite m_site{m_log};
+    int m_port = 0;
+    std::thread m_thread;
+};
+
+struct SampleCase {
+    const char* name;
+    const char* sf;
+    const char* carno;  // as typed, case and all
+    const char* fdjh;
+    const char* plateText;
+    const char* vehicle;         // the cleaned vehicle row
+    const char* violation = "";  // the cleaned first violation; empty when the status is normal
+    const char* detailPath = "";
+    const char* detail = "";  // the cleaned detail cells
+};
+
+void PrintTo(const SampleCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SampleVehicleTest : public StandinSiteTest,
+                          public ::testing::WithParamInterface<SampleCase> {};
+
+TEST_P(SampleVehicleTest, ServesEveryPageTheClientScrapes) {
+    const SampleCase& c = GetParam();
+    const Answer vehicle = LookUp(c.sf, c.carno, c.fdjh);
+    EXPECT_EQ(vehicle.status, 200);
+    EXPECT_EQ(vehicle.contentType, "text/html; charset=GBK");
+    EXPECT_TRUE(OnlyCrLf(vehicle.bytes));
+    EXPECT_GT(vehicle.page.find(c.plateText), vehicle.page.find("<TR>"));
+    EXPECT_EQ(ScrapeVehicle(vehicle.page, c.plateText), c.vehicle);
+    EXPECT_EQ(Hidden(vehicle.page, "hphm"), AsciiUpper(c.carno));
+    EXPECT_EQ(Hidden(vehicle.page, "fdjh"), c.fdjh);
+    EXPECT_TRUE(vehicle.setCookie.starts_with("JSESSIONID=")) << vehicle.setCookie;
+    EXPECT_TRUE(vehicle.setCookie.ends_with("; Path=/")) << vehicle.setCookie;
+    if (*c.violation == '\0') {
+        return;
+    }
+    const std::string session = SessionOf(vehicle);
+    const std::string form = std::string("sf=") + c.sf + "&fdjh=" + Hidden(vehicle.page, "fdjh") +
+                             "&hpzl=" + Hidden(vehicle.page, "hpzl") +
+                             "&hphm=" + Hidden(vehicle.page, "hphm") +
+                             "&yxqz=" + Hidden(vehicle.page, "yxqz");
+    const Answer list = Send(kResult, form, session);
+    EXPECT_TRUE(OnlyCrLf(list.bytes));
+    EXPECT_NE(list.page.find(kListMarker), std::string::npos);
+    EXPECT_EQ(ScrapeViolation(list.page), c.violation);
+    EXPECT_EQ(ExtractBetween("MM_openBrWindow('", "',", list.page), c.detailPath);
+
+    const Answer detail = Send(std::string("/jgjww/wzcx/") + c.detailPath, "", session);
+    EXPECT_TRUE(OnlyCrLf(detail.bytes));
+    EXPECT_NE(detail.page.find(kDetailMarker), std::string::npos);
+    EXPECT_EQ(ScrapeDetail(detail.page), c.detail);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StandinSite, SampleVehicleTest,
+    ::testing::Values(
+        SampleCase{
+            "unprocessed", "11", "A12345", "123456", "京A12345",
+            "小型汽车、蓝色、2027-06-30、违法未处理、",
+            "1、2026-11-0208:15、长安街与府右街交叉口、违反禁令标志指示的、未处理、",
+            "wzcx_detail.jsp?id=110001",
+            "违法代码：13441、违法行为：违反禁令标志指示的、处罚依据：《道路交通安全法》第90条、"
+            "违法积分：3、罚款金额：200、"},
+        SampleCase{"normal_status", "31", "B67890", "654321", "沪B67890",
+                   "小型汽车、白色、2026-12-31、正常、"},
+        SampleCase{
+            "detail_cells_reordered_plate_in_lower_case", "44", "c24680", "135790", "粤C24680",
+            "小型汽车、黑色、2028-03-31、违法未处理、",
+            "1、2026-10-2114:32、珠海大道与九洲大道交叉口、驾驶机动车违反道路交通信号灯通行的、"
+            "未处理、",
+            "wzcx_detail.jsp?id=440001",
+            "违法行为：驾驶机动车违反道路交通信号灯通行的、违法代码：16250、罚款金额：200、"
+            "处罚依据：《道路交通安全法》第90条、违法积分：6、"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct UnknownCase {
+    const char* name;
+    const char* body;
+};
+
+void PrintTo(const UnknownCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class UnknownVehicleTest : public StandinSiteTest,
+                           public ::testing::WithParamInterface<UnknownCase> {};
+
+TEST_P(UnknownVehicleTest, GetsTheNotFoundPageWithoutThePlate) {
+    const Answer answer = Send(kPreview, GetParam().body);
+    EXPECT_EQ(answer.status, 200);
+    EXPECT_NE(answer.page.find("没有找到"), std::string::npos);
+    EXPECT_EQ(AsciiUpper(answer.page).find("A12345"), std::string::npos);
+    EXPECT_EQ(answer.setCookie, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StandinSite, UnknownVehicleTest,
+    ::testing::Values(UnknownCase{"wrong_engine", "sf=11&carno=A12345&fdjh=123457"},
+                      UnknownCase{"province_of_another_plate", "sf=31&carno=A12345&fdjh=123456"},
+                      UnknownCase{"no_province", "sf=&carno=A12345&fdjh=123456"},
+                      UnknownCase{"unknown_plate", "sf=11&carno=A12346&fdjh=123456"},
+                      UnknownCase{"percent_encoded_plate", "sf=11&carno=A1234%35&fdjh=123456"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StandinSiteTest, ServesListAndDetailOnlyWithinTheVehiclesSession) {
+    const std::string form = "sf=11&fdjh=123456&hpzl=02&hphm=A12345&yxqz=2027-06-30";
+    const std::string session = SessionOf(LookUp("11", "A12345", "123456"));
+    const std::string other = SessionOf(LookUp("44", "C24680", "135790"));
+    ASSERT_NE(session, other);
+    ASSERT_NE(Send(kResult, form, session).page.find(kListMarker), std::string::npos);
+
+    const std::vector<Answer> refused = {
+        Send(kResult, form),
+        Send(kResult, form, "0123456789ABCDEF0123456789ABCDEF"),
+        Send(kResult, form, other),
+        Send("/jgjww/wzcx/wzcx_detail.jsp?id=110001"),
+        Send("/jgjww/wzcx/wzcx_detail.jsp?id=110001", "", other),
+        Send("/jgjww/wzcx/wzcx_detail.jsp?id=440001", "", session),
+    };
+    for (size_t i = 0; i < refused.size(); ++i) {
+        EXPECT_EQ(refused[i].page.find(kListMarker), std::string::npos) << "answer " << i;
+        EXPECT_EQ(refused[i].page.find(kDetailMarker), std::string::npos) << "answer " << i;
+    }
+    EXPECT_NE(refused[0].page.find("会话已过期，请重新查询。"), std::string::npos);
+}
+
+TEST_F(StandinSiteTest, RefusesAPortInUse) {
+    std::ostringstream log;
+    StandinSite second(log);
+    EXPECT_EQ(second.Bind(m_port), -1);
+}
+
+TEST_F(StandinSiteTest, ReorderedDetailUsesEveryValueCellVariant) {
+    const std::string session = SessionOf(LookUp("44", "C24680", "135790"));
+    const std::string page = Send("/jgjww/wzcx/wzcx_detail.jsp?id=440001", "", session).page;
+    for (const char* gap : {"'ff9900'\"style=", "'ff9900'\" style=", "'ff9900'\"  style="}) {
+        EXPECT_NE(page.find(gap), std::string::npos) << gap;
+    }
+}
+
+TEST_F(StandinSiteTest, LogsEachRequestWithItsDecodedForm) {
+    EXPECT_EQ(Send("/portals/0/weifachaxun/wfchaxun.htm").status, 200);
+    LookUp("11", "A12345",
+           "\xBE\xA9"
+           "12");
+    StopSite();
+    const std::string log = m_log.str();
+    EXPECT_NE(log.find("GET /portals/0/weifachaxun/wfchaxun.htm"), std::string::npos) << log;
+    EXPECT_NE(log.find("POST /jgjww/wzcx/wzcx_preview.jsp sf=11&carno=A12345&fdjh=京12"),
+              std::string::npos)
+        << log;
+}
+
+}  // namespace
+}  // namespace quorvin::standin

@@ -1,0 +1,61 @@
+#include "site_process.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <stdexcept>
+
+namespace quorvin::testing {
+namespace {
+
+// Reads the first line the child prints, waiting at most `millis`.
+std::string FirstLine(int fd, int millis) {
+    std::string line;
+    char c = 0;
+    while (line.find('\n') == std::string::npos) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, millis) <= 0 || ::read(fd, &c, 1) != 1) {
+            break;
+        }
+        line.push_back(c);
+    }
+    return line;
+}
+
+}  // namespace
+
+SiteProcess::SiteProcess(const std::string& program, int lifetimeSeconds) {
+    int out[2];
+    if (::pipe(out) != 0) {
+        throw std::runtime_error("pipe failed");
+    }
+    const std::string lifetime = std::to_string(lifetimeSeconds);
+    m_pid = ::fork();
+    if (m_pid == 0) {
+        ::dup2(out[1], STDOUT_FILENO);
+        ::close(out[0]);
+        ::close(out[1]);
+        ::execl(program.c_str(), program.c_str(), "--port", "0", "--lifetime", lifetime.c_str(),
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    const std::string line = FirstLine(out[0], 10'000);
+    ::close(out[0]);
+    m_port = std::atoi(line.c_str());
+    if (m_pid < 0 || m_port <= 0) {
+        throw std::runtime_error("the stand-in site did not start: " + program);
+    }
+}
+
+SiteProcess::~SiteProcess() {
+    if (m_pid > 0) {
+        ::kill(m_pid, SIGTERM);
+        ::waitpid(m_pid, nullptr, 0);
+    }
+}
+
+}  // namespace quorvin::testing

@@ -1,0 +1,26 @@
+// The stand-in site as a child process on a free loopback port. It is given a lifetime bound,
+// and it is stopped and reaped when this object goes.
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+
+namespace quorvin::testing {
+
+class SiteProcess {
+public:
+    // Starts `program --port 0 --lifetime <seconds>` and waits (bounded) for its port.
+    explicit SiteProcess(const std::string& program, int lifetimeSeconds = 120);
+    ~SiteProcess();
+    SiteProcess(const SiteProcess&) = delete;
+    SiteProcess& operator=(const SiteProcess&) = delete;
+
+    int Port() const { return m_port; }
+    std::string Address() const { return "127.0.0.1:" + std::to_string(m_port); }
+
+private:
+    pid_t m_pid = -1;
+    int m_port = 0;
+};
+
+}  // namespace quorvin::testing

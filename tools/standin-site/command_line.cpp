@@ -1,0 +1,59 @@
+#include "command_line.h"
+
+#include <charconv>
+
+namespace quorvin::standin {
+namespace {
+
+// A whole decimal number from `min` to `max`; nothing for any other text.
+std::optional<long> Number(std::string_view text, long min, long max) {
+    long value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc{} || end != text.data() + text.size() || value < min || value > max) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// Applies one option and its value to `line`; false when either is not understood.
+bool Apply(CommandLine& line, std::string_view name, std::string_view value) {
+    if (name == "--port") {
+        const auto port = Number(value, 0, 65535);
+        line.port = static_cast<int>(port.value_or(0));
+        return port.has_value();
+    }
+    if (name == "--lifetime") {
+        const auto seconds = Number(value, 1, 7 * 24 * 3600);
+        line.lifetime = std::chrono::seconds(seconds.value_or(0));
+        return seconds.has_value();
+    }
+    return false;
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
+    CommandLine line;
+    for (size_t i = 0; i < args.size() && line.error.empty(); ++i) {
+        std::string_view name = args[i];
+        if (name == "--help" || name == "-h") {
+            line.help = true;
+            continue;
+        }
+        std::string_view value;
+        if (const size_t equals = name.find('='); equals != std::string_view::npos) {
+            value = name.substr(equals + 1);
+            name = name.substr(0, equals);
+        } else if (i + 1 < args.size()) {
+            value = args[++i];
+        }
+        if (name != "--port" && name != "--lifetime") {
+            line.error = "unknown option " + std::string(name);
+        } else if (!Apply(line, name, value)) {
+            line.error = "bad value \"" + std::string(value) + "\" for " + std::string(name);
+        }
+    }
+    return line;
+}
+
+}  // namespace quorvin::standin

@@ -1,0 +1,154 @@
+#include "standin_site.h"
+
+#include <sys/socket.h>
+
+#include <string>
+#include <thread>
+
+#include "pages.h"
+#include "request_fields.h"
+#include "site.h"
+#include "text.h"
+
+namespace quorvin::standin {
+namespace {
+
+constexpr const char* kLoopback = "127.0.0.1";
+constexpr const char* kContentType = "text/html; charset=GBK";
+
+// A route pattern (a regular expression) that matches exactly `path`.
+std::string Route(std::string_view path) {
+    std::string pattern;
+    for (const char c : path) {
+        if (c == '.') {
+            pattern += '\\';
+        }
+        pattern += c;
+    }
+    return pattern;
+}
+
+void Answer(httplib::Response& response, std::string_view page) {
+    response.set_content(ToWire(page), kContentType);
+}
+
+}  // namespace
+
+StandinSite::StandinSite(std::ostream& log) : m_log(log) {
+    // One answer per connection: the client reads each answer up to the server's close.
+    m_server.set_keep_alive_max_count(1);
+    // The library's default adds SO_REUSEPORT, which would let a second site share the port.
+    m_server.set_socket_options([](socket_t sock) {
+        const int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
+    m_server.set_logger([this](const httplib::Request& request, const httplib::Response& response) {
+        LogRequest(request, response);
+    });
+    AddRoutes();
+}
+
+void StandinSite::AddRoutes() {
+    m_server.Get(Route(site::kPortalPage),
+                 [](const httplib::Request&, httplib::Response& response) {
+                     Answer(response, PortalPage());
+                 });
+    m_server.Post(Route(site::kPreviewPage),
+                  [this](const httplib::Request& request, httplib::Response& response) {
+                      Preview(request, response);
+                  });
+    m_server.Post(Route(site::kResultPage),
+                  [this](const httplib::Request& request, httplib::Response& response) {
+                      Result(request, response);
+                  });
+    m_server.Get(Route(std::string(site::kServicePath) + std::string(kDetailPageName)),
+                 [this](const httplib::Request& request, httplib::Response& response) {
+                     Detail(request, response);
+                 });
+}
+
+int StandinSite::Bind(int port) {
+    if (port == 0) {
+        return m_server.bind_to_any_port(kLoopback);
+    }
+    return m_server.bind_to_port(kLoopback, port) ? port : -1;
+}
+
+bool StandinSite::Serve() {
+    return m_server.listen_after_bind();
+}
+
+bool StandinSite::WaitUntilServing(std::chrono::milliseconds bound) const {
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    while (!m_server.is_running()) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+void StandinSite::Stop() {
+    m_server.stop();
+}
+
+// The vehicle lookup opens a new session for the vehicle it finds.
+void StandinSite::Preview(const httplib::Request& request, httplib::Response& response) {
+    const FormFields form = ParseForm(request.body);
+    const Vehicle* vehicle =
+        FindVehicle(FormValue(form, "sf"), FormValue(form, "carno"), FormValue(form, "fdjh"));
+    if (vehicle == nullptr) {
+        Answer(response, NotFoundPage());
+        return;
+    }
+    response.set_header("Set-Cookie", "JSESSIONID=" + m_sessions.Open(*vehicle) + "; Path=/");
+    Answer(response, VehiclePage(*vehicle));
+}
+
+// The list is that of the session's vehicle, and the form must name that same vehicle.
+void StandinSite::Result(const httplib::Request& request, httplib::Response& response) {
+    const Vehicle* vehicle = SessionVehicle(request);
+    if (vehicle == nullptr) {
+        Answer(response, SessionExpiredPage());
+        return;
+    }
+    const FormFields form = ParseForm(request.body);
+    if (FindVehicle(FormValue(form, "sf"), FormValue(form, "hphm"), FormValue(form, "fdjh")) !=
+        vehicle) {
+        Answer(response, NotFoundPage());
+        return;
+    }
+    Answer(response, ViolationListPage(*vehicle));
+}
+
+void StandinSite::Detail(const httplib::Request& request, httplib::Response& response) {
+    const Vehicle* vehicle = SessionVehicle(request);
+    if (vehicle == nullptr) {
+        Answer(response, SessionExpiredPage());
+        return;
+    }
+    const Violation* violation = FindViolation(*vehicle, request.get_param_value("id"));
+    if (violation == nullptr) {
+        Answer(response, NotFoundPage());
+        return;
+    }
+    Answer(response, DetailPage(*violation, vehicle->detailLayout));
+}
+
+const Vehicle* StandinSite::SessionVehicle(const httplib::Request& request) const {
+    const std::string id = SessionIdFromCookie(request.get_header_value("Cookie"));
+    return id.empty() ? nullptr : m_sessions.Find(id);
+}
+
+void StandinSite::LogRequest(const httplib::Request& request, const httplib::Response& response) {
+    std::string line = request.method + " " + request.target;
+    if (request.method == "POST") {
+        line += " " + DecodeCp936(request.body);
+    }
+    line += " -> " + std::to_string(response.status);
+    const std::lock_guard lock(m_logMutex);
+    m_log << line << std::endl;
+}
+
+}  // namespace quorvin::standin

@@ -1,0 +1,46 @@
+// The stand-in for the authority's violation-query site: the portal page, the vehicle lookup,
+// the violation list and the detail pages, in code page 936, on 127.0.0.1 only.
+#pragma once
+
+#include <httplib.h>
+
+#include <chrono>
+#include <mutex>
+#include <ostream>
+
+#include "session_store.h"
+
+namespace quorvin::standin {
+
+class StandinSite {
+public:
+    // Requests are logged on `log`, one line each.
+    explicit StandinSite(std::ostream& log);
+
+    // Binds 127.0.0.1:`port`; 0 picks a free port. Returns the bound port, or -1. Connections
+    // made after this queue until Serve runs.
+    int Bind(int port);
+    // Answers requests until Stop; blocks, so it runs on a thread of its own. False when it
+    // could not serve (not bound).
+    bool Serve();
+    // Waits, at most `bound`, until Serve answers requests; false when it did not in time.
+    bool WaitUntilServing(std::chrono::milliseconds bound) const;
+    // Ends Serve once it has started (see WaitUntilServing); safe from any thread.
+    void Stop();
+
+private:
+    void AddRoutes();
+    void Preview(const httplib::Request& request, httplib::Response& response);
+    void Result(const httplib::Request& request, httplib::Response& response);
+    void Detail(const httplib::Request& request, httplib::Response& response);
+    // The vehicle of the request's session cookie; null outside a valid session.
+    const Vehicle* SessionVehicle(const httplib::Request& request) const;
+    void LogRequest(const httplib::Request& request, const httplib::Response& response);
+
+    std::ostream& m_log;
+    std::mutex m_logMutex;
+    SessionStore m_sessions;
+    httplib::Server m_server;
+};
+
+}  // namespace quorvin::standin
