@@ -2,8 +2,8 @@
 // and it is stopped and reaped when this object goes.
 #pragma once
 
-#include <string>
 #include <sys/types.h>
+#include <string>
 
 namespace quorvin::testing {
 
