@@ -1,0 +1,132 @@
+// Answers a real site would not send: huge, broken, chunked. The engine must go on, handle what
+// it can and never crash.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include "fixtures.h"
+#include "loopback_server.h"
+#include "query_engine.h"
+#include "recording_view.h"
+#include "result_tables.h"
+
+namespace quorvin {
+namespace {
+
+using namespace std::chrono_literals;
+using namespace std::string_literals;
+using ::testing::ElementsAre;
+using testing::LoopbackServer;
+using testing::ReadFixture;
+using testing::RecordingView;
+using testing::Replaced;
+using testing::Reply;
+using ::testing::SizeIs;
+using Row = RecordingView::Row;
+
+long PeakResidentKilobytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+class FaultsTest : public ::testing::Test {
+protected:
+    FaultsTest() {
+        view.plate = "A12345";
+        view.engine = "123456";
+    }
+
+    // One tick at `stage` against a server that answers `reply`.
+    QueryEngine& TickAt(Stage stage, Reply reply) {
+        server = std::make_unique<LoopbackServer>(std::vector<Reply>{std::move(reply)});
+        EngineOptions options;
+        options.site = SiteAddress{"127.0.0.1", server->Port()};
+        options.connectBound = 2s;
+        options.readBound = 10s;
+        engine = std::make_unique<QueryEngine>(view, options);
+        engine->State().QueryStage = stage;
+        engine->Timer1Timer();
+        return *engine;
+    }
+
+    RecordingView view;
+    std::unique_ptr<LoopbackServer> server;
+    std::unique_ptr<QueryEngine> engine;
+};
+
+TEST_F(FaultsTest, FiftyMegabyteAnswerIsHandledInASmallMultipleOfItsSize) {
+    constexpr size_t kSize = 50u << 20;
+    std::string page = ReadFixture("pages/vehicle_unprocessed.http");
+    page.insert(page.find("<body>") + 6, std::string(kSize, ' '));
+    const long before = PeakResidentKilobytes();
+    TickAt(Stage::Vehicle, Reply{std::move(page)});
+    const long grownBytes = (PeakResidentKilobytes() - before) * 1024;
+    EXPECT_EQ(engine->State().QueryStage, Stage::ViolationList);
+    EXPECT_THAT(view.Rows(ResultTable::Vehicle), SizeIs(1));
+    // The server's copy, the bytes received and their decoding: about four times the answer.
+    EXPECT_LT(grownBytes, static_cast<long>(5 * kSize));
+}
+
+TEST_F(FaultsTest, BrokenBytesGoThroughAsReplacementCharacters) {
+    const std::string page = ReadFixture("pages/vehicle_unprocessed.http");
+    const std::string blue = "\xC0\xB6\xC9\xAB";  // 蓝色
+    TickAt(Stage::Vehicle, Reply{Replaced(page, blue, "\xFF\xFF")});
+    EXPECT_THAT(
+        view.Rows(ResultTable::Vehicle),
+        ElementsAre(Row{"京A12345", "小型汽车", "\uFFFD\uFFFD", "2027-06-30", "违法未处理"}));
+    EXPECT_EQ(engine->State().QueryStage, Stage::ViolationList);
+
+    // A page cut inside a character, after the plate: the table's end is missing, so the text
+    // cut out is empty and the row stops at its caption.
+    view.tables.clear();
+    EXPECT_THROW(TickAt(Stage::Vehicle, Reply{page.substr(0, page.find(blue) + 3)}),
+                 ListIndexError);
+    EXPECT_THAT(view.Rows(ResultTable::Vehicle), ElementsAre(Row{"京A12345"}));
+    EXPECT_TRUE(engine->State().Busy);
+}
+
+TEST_F(FaultsTest, ANulByteEndsTheScrapedText) {
+    const std::string page = ReadFixture("pages/vehicle_unprocessed.http");
+    const std::string withNul = Replaced(page, "\xC0\xB6\xC9\xAB", "\xC0\xB6\0\xC9\xAB"s);
+    EXPECT_THROW(TickAt(Stage::Vehicle, Reply{withNul}), ListIndexError);
+    EXPECT_THAT(view.Rows(ResultTable::Vehicle), ElementsAre(Row{"京A12345", "小型汽车", "蓝"}));
+    EXPECT_TRUE(engine->State().Busy);
+}
+
+// The answer is read raw, so chunk-size lines are part of the text the markers are looked for in.
+std::string Chunked(const std::string& page, const std::vector<size_t>& cuts) {
+    std::string body;
+    size_t from = 0;
+    for (size_t cut : cuts) {
+        char size[16];
+        std::snprintf(size, sizeof size, "%zx\r\n", cut - from);
+        body += size + page.substr(from, cut - from) + "\r\n";
+        from = cut;
+    }
+    char size[16];
+    std::snprintf(size, sizeof size, "%zx\r\n", page.size() - from);
+    body += size + page.substr(from) + "\r\n0\r\n\r\n";
+    return "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" + body;
+}
+
+TEST_F(FaultsTest, ChunkedAnswersAreReadRawAndAChunkLineCanSplitAMarker) {
+    const std::string fixture = ReadFixture("pages/violation_list.http");
+    const std::string page = fixture.substr(fixture.find("\r\n\r\n") + 4);
+    const std::string phrase = "\xBB\xFD \xB7\xD6";  // "积 分"
+
+    // Cut between cells: the chunk-size line joins the text of the row.
+    const size_t inRow = page.find("<td align=\"center\"  >");
+    TickAt(Stage::ViolationList, Reply{Chunked(page, {inRow})});
+    EXPECT_EQ(engine->State().QueryStage, Stage::ViolationDetail);
+    EXPECT_THAT(view.Rows(ResultTable::Violation).at(0).at(2), ::testing::StartsWith("3"));
+
+    // Cut inside the phrase that recognises the page: the page is not recognised.
+    const size_t inPhrase = page.find(phrase) + 3;
+    TickAt(Stage::ViolationList, Reply{Chunked(page, {inPhrase})});
+    EXPECT_TRUE(engine->State().Busy);
+    EXPECT_EQ(engine->State().QueryStage, Stage::ViolationList);
+}
+
+}  // namespace
+}  // namespace quorvin
