@@ -15,15 +15,23 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The value of `key` in `section`, both matched without regard to ASCII case; empty when the
-// file, the section or the key does not exist. A value is cut to its first 2047 bytes.
+// The value of `key` in `section`, both matched without regard to ASCII case and blanks
+// around names and values ignored; empty when the file, the section or the key does not exist
+// or the file cannot be read. Where a section or key is repeated the first one counts. A value
+// is cut to its first 2047 bytes on disk (code page 936), never through a double-byte
+// character, and returned as UTF-8. Throws SettingsError "err find file" only when the settings
+// object cannot be made.
 std::string ReadSetting(const std::filesystem::path& file, std::string_view section,
                         std::string_view key);
 
-// Stores `value` under `key` in `section`, creating the file, the section or the key as needed
-// and leaving every other line as it was. The file is replaced atomically. Throws SettingsError
-// "Unable to write to <path>" when the system refuses; the old file is then left untouched.
-void WriteSetting(const std::filesystem::path& file, std::string_view section,
-                  std::string_view key, std::string_view value);
+// Stores `value` (UTF-8, up to its first line break) under `key` in `section`, as given and in
+// code page 936, creating the file, the section or the key as needed and leaving every other
+// line as it was (a last line without a line ending gets one when a line goes after it). The file
+// is replaced atomically (temporary file beside it, fsync, rename). Throws SettingsError "Unable to
+// write to <full path>" when the system refuses; the old file is then left untouched. Throws
+// std::invalid_argument for a name that could not be read back (a key holding '=', a section
+// holding ']', a line break in either, an empty key).
+void WriteSetting(const std::filesystem::path& file, std::string_view section, std::string_view key,
+                  std::string_view value);
 
 }  // namespace quorvin

@@ -1,12 +1,376 @@
 #include "settings_file.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <new>
+#include <optional>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+
+// Every allocation of this test program goes through here, so that one test can make the next
+// allocation fail as if memory were exhausted.
+namespace {
+bool g_failNextAllocation = false;
+}  // namespace
+
+void* operator new(std::size_t size) {
+    if (g_failNextAllocation) {
+        g_failNextAllocation = false;
+        throw std::bad_alloc();
+    }
+    if (void* memory = std::malloc(size == 0 ? 1 : size)) {
+        return memory;
+    }
+    throw std::bad_alloc();
+}
+void operator delete(void* memory) noexcept {
+    std::free(memory);
+}
+void operator delete(void* memory, std::size_t) noexcept {
+    std::free(memory);
+}
 
 namespace quorvin {
 namespace {
 
-TEST(SettingsFile, MissingFileReadsEmpty) {
-    EXPECT_EQ(ReadSetting("/nonexistent/config.ini", "car", "CarCode"), "");
+namespace fs = std::filesystem;
+
+void WriteBytes(const fs::path& file, std::string_view bytes) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(out.good()) << file;
+}
+
+std::string ReadBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+std::string Fixture(const char* name) {
+    return ReadBytes(fs::path(QUORVIN_FIXTURES) / "settings" / name);
+}
+
+std::string Repeat(std::string_view piece, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) {
+        out.append(piece);
+    }
+    return out;
+}
+
+// Each test gets a folder of its own, removed afterwards.
+class SettingsFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "quorvin-settings-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        m_folder = pattern;
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(m_folder, ignored);
+    }
+
+    fs::path File() const { return m_folder / "config.ini"; }
+
+    std::set<std::string> FolderEntries() const {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(m_folder)) {
+            names.insert(entry.path().filename().string());
+        }
+        return names;
+    }
+
+    void ExpectUnableToWrite(const fs::path& file, const std::string& shownPath) const {
+        try {
+            WriteSetting(file, "Car", "CarCode", "A12345");
+            ADD_FAILURE() << "the write was not refused";
+        } catch (const SettingsError& error) {
+            EXPECT_EQ(std::string(error.what()), "Unable to write to " + shownPath);
+        }
+    }
+
+    fs::path m_folder{};
+};
+
+// --- Reading ---------------------------------------------------------------------------------
+
+struct ReadCase {
+    const char* name = "";
+    std::optional<std::string> file{};  // no file when empty
+    std::string section{};
+    std::string key{};
+    std::string expected{};
+};
+
+void PrintTo(const ReadCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class ReadCaseTest : public SettingsFileTest, public ::testing::WithParamInterface<ReadCase> {};
+
+TEST_P(ReadCaseTest, Reads) {
+    const ReadCase& row = GetParam();
+    if (row.file) {
+        WriteBytes(File(), *row.file);
+    }
+    EXPECT_EQ(ReadSetting(File(), row.section, row.key), row.expected);
+}
+
+const std::string kLongValue(3000, 'x');
+const std::string kLongChinese = Repeat("\xD6\xD0", 1500);  // 中 x 1500, 3000 bytes
+
+INSTANTIATE_TEST_SUITE_P(
+    SettingsFile, ReadCaseTest,
+    ::testing::Values(
+        ReadCase{"NoFile", std::nullopt, "car", "CarCode", ""},
+        ReadCase{"LowerCaseHeader", "[car]\nCarCode=A1\n", "car", "CarCode", "A1"},
+        ReadCase{"UpperCaseHeader", "[CAR]\nCarCode=A1\n", "car", "CarCode", "A1"},
+        ReadCase{"MixedCaseHeader", "[Car]\nCarCode=A1\n", "car", "CarCode", "A1"},
+        ReadCase{"KeyCase", "[car]\nCARCODE=A1\n", "car", "CarCode", "A1"},
+        ReadCase{"BlanksAroundNamesAndValues", " \t[ car ]  \n  CarCode \t=  A1 B2 \t\n", "car",
+                 "CarCode", "A1 B2"},
+        ReadCase{"ValueLongerThan2047Bytes", "[car]\nCarCode=" + kLongValue + "\n", "car",
+                 "CarCode", std::string(2047, 'x')},
+        ReadCase{"CutKeepsWholeDoubleByteCharacters", "[car]\nCarCode=" + kLongChinese, "car",
+                 "CarCode", Repeat("中", 1023)},
+        ReadCase{"DuplicateSectionsFirstWins", "[car]\nCarCode=first\n[CAR]\nCarCode=second\n",
+                 "car", "CarCode", "first"},
+        ReadCase{"KeyOnlyInRepeatedSectionIsNotSeen", "[car]\nEngCode=E1\n[car]\nCarCode=A1\n",
+                 "car", "CarCode", ""},
+        ReadCase{"DuplicateKeysFirstWins", "[car]\nCarCode=first\ncarcode=second\n", "car",
+                 "CarCode", "first"},
+        ReadCase{"NoTrailingNewline", "[car]\nCarCode=A1", "car", "CarCode", "A1"},
+        ReadCase{"CrLfLines", "[car]\r\nCarCode=A1\r\nEngCode=E1\r\n", "car", "CarCode", "A1"},
+        ReadCase{"LfLines", "[car]\nCarCode=A1\nEngCode=E1\n", "car", "EngCode", "E1"},
+        ReadCase{"LoneCrLines", "[car]\rCarCode=A1\rEngCode=E1", "car", "CarCode", "A1"},
+        ReadCase{"MissingSection", "[other]\nCarCode=A1\n", "car", "CarCode", ""},
+        ReadCase{"MissingKey", "[car]\nEngCode=E1\n", "car", "CarCode", ""},
+        ReadCase{"KeyOfTheNextSection", "[car]\nEngCode=E1\n[other]\nCarCode=A1\n", "car",
+                 "CarCode", ""},
+        ReadCase{"KeyBeforeAnySection", "CarCode=A1\n[car]\n", "car", "CarCode", ""},
+        ReadCase{"CommentedOutKey", "[car]\n;CarCode=A1\n", "car", "CarCode", ""},
+        ReadCase{"CommentAfterHeader", "[car] ; plate\nCarCode=A1\n", "car", "CarCode", "A1"},
+        ReadCase{"EqualsSignInValue", "[car]\nCarCode=a=b\n", "car", "CarCode", "a=b"},
+        ReadCase{"EmptyValue", "[car]\nCarCode=\nEngCode=E1\n", "car", "CarCode", ""},
+        // 癩 is B0 5D: its second byte is ']' and must not close the header.
+        ReadCase{"SecondByteLooksLikeBracket", "[\xB0\x5D]\nCarCode=A1\n", "癩", "CarCode", "A1"},
+        // 乤 (81 61) and 丄 (81 41) differ only in a second byte that looks like a/A.
+        ReadCase{"DoubleByteCharactersAreNotCaseFolded", "[car]\n\x81\x61=A1\n", "car", "丄", ""}),
+    [](const ::testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SettingsFileTest, ChineseValuesAreDecodedFromCodePage936) {
+    WriteBytes(File(), Fixture("chinese_value.ini"));
+    EXPECT_EQ(ReadSetting(File(), "car", "CarCode"), "A8K3X9");
+    EXPECT_EQ(ReadSetting(File(), "car", "EngCode"), "确认码LK0571");
+}
+
+TEST_F(SettingsFileTest, FolderWhereTheFileShouldBeReadsEmpty) {
+    fs::create_directory(File());
+    EXPECT_EQ(ReadSetting(File(), "car", "CarCode"), "");
+}
+
+// --- Writing ---------------------------------------------------------------------------------
+
+struct WriteCase {
+    const char* name = "";
+    std::optional<std::string> before{};  // no file when empty
+    std::string key{};
+    std::string value{};
+    std::string after{};
+    std::string readBack{};
+};
+
+void PrintTo(const WriteCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class WriteCaseTest : public SettingsFileTest, public ::testing::WithParamInterface<WriteCase> {};
+
+TEST_P(WriteCaseTest, Writes) {
+    const WriteCase& row = GetParam();
+    if (row.before) {
+        WriteBytes(File(), *row.before);
+    }
+    WriteSetting(File(), "Car", row.key, row.value);
+    EXPECT_EQ(ReadBytes(File()), row.after);
+    EXPECT_EQ(ReadSetting(File(), "car", row.key), row.readBack);
+    EXPECT_EQ(FolderEntries(), std::set<std::string>{"config.ini"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SettingsFile, WriteCaseTest,
+    ::testing::Values(
+        WriteCase{"CreatesTheFile", std::nullopt, "CarCode", "A12345", "[Car]\nCarCode=A12345\n",
+                  "A12345"},
+        WriteCase{"ReplacesValueKeepingKeySpellingAndEnding",
+                  "[car]\r\n  carcode = old  \r\nEngCode=E1\r\n", "CarCode", "A1",
+                  "[car]\r\n  carcode =A1\r\nEngCode=E1\r\n", "A1"},
+        WriteCase{"NewKeyAfterLastKeyLineOfItsSection", "[Car]\nCarCode=A1\n; note\n\n[x]\nk=1\n",
+                  "EngCode", "E1", "[Car]\nCarCode=A1\nEngCode=E1\n; note\n\n[x]\nk=1\n", "E1"},
+        WriteCase{"NewKeyRightAfterHeaderOfEmptySection", "; top\n[car]\n\n[x]\n", "EngCode", "E1",
+                  "; top\n[car]\nEngCode=E1\n\n[x]\n", "E1"},
+        WriteCase{"NewKeyAfterLastLineWithoutNewline", "[Car]\nCarCode=A1", "EngCode", "E1",
+                  "[Car]\nCarCode=A1\nEngCode=E1\n", "E1"},
+        WriteCase{"NewSectionAtTheEndInTheFilesLineEnding", "[x]\r\nk=1", "CarCode", "A1",
+                  "[x]\r\nk=1\r\n[Car]\r\nCarCode=A1\r\n", "A1"},
+        WriteCase{"ValueStoredAsGiven", std::nullopt, "CarCode", " A1 ", "[Car]\nCarCode= A1 \n",
+                  "A1"},
+        WriteCase{"EmptyValue", "[Car]\nCarCode=A1\n", "CarCode", "", "[Car]\nCarCode=\n", ""},
+        WriteCase{"ValueCutAtItsFirstLineBreak", std::nullopt, "CarCode", "A1\r\n[x]\nk=1",
+                  "[Car]\nCarCode=A1\n", "A1"},
+        WriteCase{"ChineseValueInCodePage936", std::nullopt, "EngCode", "发动机",
+                  "[Car]\nEngCode=\xB7\xA2\xB6\xAF\xBB\xFA\n", "发动机"},
+        WriteCase{"FirstOfRepeatedSections", "[car]\nk=1\n[CAR]\nCarCode=old\n", "CarCode", "A1",
+                  "[car]\nk=1\nCarCode=A1\n[CAR]\nCarCode=old\n", "A1"},
+        WriteCase{"FirstOfRepeatedKeys", "[Car]\nCarCode=a\nCarCode=b\n", "CarCode", "A1",
+                  "[Car]\nCarCode=A1\nCarCode=b\n", "A1"}),
+    [](const ::testing::TestParamInfo<WriteCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SettingsFileTest, FirstRunCreatesOneSectionWithBothKeysInOrder) {
+    WriteSetting(File(), "Car", "CarCode", "A12345");
+    WriteSetting(File(), "Car", "EngCode", "E678");
+    EXPECT_EQ(ReadBytes(File()), "[Car]\nCarCode=A12345\nEngCode=E678\n");
+    EXPECT_EQ(ReadSetting(File(), "car", "CarCode"), "A12345");
+    EXPECT_EQ(ReadSetting(File(), "car", "EngCode"), "E678");
+}
+
+TEST_F(SettingsFileTest, WritesKeepEveryOtherByteOfTheFile) {
+    WriteBytes(File(), Fixture("kept_layout.ini"));
+    WriteSetting(File(), "Car", "CarCode", "A12345");
+    WriteSetting(File(), "Car", "EngCode", "发动机号LK0571");
+    WriteSetting(File(), "统计", "次数", "3");
+    EXPECT_EQ(ReadBytes(File()), Fixture("kept_layout_written.ini"));
+}
+
+TEST_F(SettingsFileTest, ReplacementKeepsPermissionBits) {
+    WriteBytes(File(), "[Car]\nCarCode=old\n");
+    fs::permissions(File(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    WriteSetting(File(), "Car", "CarCode", "A1");
+    EXPECT_EQ(fs::status(File()).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+TEST_F(SettingsFileTest, WriteThroughSymbolicLinkKeepsTheLink) {
+    WriteBytes(m_folder / "real.ini", "[Car]\nCarCode=old\n");
+    fs::create_symlink("real.ini", File());
+    WriteSetting(File(), "Car", "CarCode", "A1");
+    EXPECT_TRUE(fs::is_symlink(File()));
+    EXPECT_EQ(ReadBytes(m_folder / "real.ini"), "[Car]\nCarCode=A1\n");
+}
+
+TEST_F(SettingsFileTest, NamesThatCannotBeStoredAreRejected) {
+    EXPECT_THROW(WriteSetting(File(), "Car", "a=b", "v"), std::invalid_argument);
+    EXPECT_THROW(WriteSetting(File(), "Car", " ", "v"), std::invalid_argument);
+    EXPECT_THROW(WriteSetting(File(), "Car", "a\nb", "v"), std::invalid_argument);
+    EXPECT_THROW(WriteSetting(File(), "a]b", "CarCode", "v"), std::invalid_argument);
+    EXPECT_FALSE(fs::exists(File()));
+}
+
+// --- Refused writes --------------------------------------------------------------------------
+// The tests run as root, where permission bits do not stop a write: the refusals come from a
+// folder in the file's place, a folder that does not exist and a file size limit.
+
+TEST_F(SettingsFileTest, FolderInTheFilesPlaceRefusesTheWrite) {
+    fs::create_directory(File());
+    WriteBytes(File() / "inside", "kept");
+    ExpectUnableToWrite(File(), File().string());
+    EXPECT_TRUE(fs::is_directory(File()));
+    EXPECT_EQ(ReadBytes(File() / "inside"), "kept");
+    EXPECT_EQ(FolderEntries(), std::set<std::string>{"config.ini"});
+}
+
+TEST_F(SettingsFileTest, MissingFolderRefusesTheWriteWithTheFullPath) {
+    ExpectUnableToWrite(m_folder / "missing" / "config.ini",
+                        (m_folder / "missing" / "config.ini").string());
+    const fs::path relative = fs::path("quorvin-no-such-folder") / "config.ini";
+    ExpectUnableToWrite(relative, (fs::current_path() / relative).string());
+}
+
+TEST_F(SettingsFileTest, FailedWriteLeavesTheOldFileByteForByte) {
+    const std::string old = "; kept\r\n[Car]\r\nCarCode=old\r\n";
+    WriteBytes(File(), old);
+    // A file size limit makes the temporary file's write fail part way, as a full disk would.
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = ::signal(SIGXFSZ, SIG_IGN);
+    rlimit tight = saved;
+    tight.rlim_cur = 16;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tight), 0);
+    ExpectUnableToWrite(File(), File().string());
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    ::signal(SIGXFSZ, previousHandler);
+    EXPECT_EQ(ReadBytes(File()), old);
+    EXPECT_EQ(FolderEntries(), std::set<std::string>{"config.ini"});
+}
+
+TEST_F(SettingsFileTest, ObjectThatCannotBeMadeRaisesErrFindFile) {
+    const fs::path file = File();
+    for (const bool write : {false, true}) {
+        g_failNextAllocation = true;
+        try {
+            if (write) {
+                WriteSetting(file, "Car", "CarCode", "A1");
+            } else {
+                ReadSetting(file, "car", "CarCode");
+            }
+            ADD_FAILURE() << "no error";
+        } catch (const SettingsError& error) {
+            EXPECT_STREQ(error.what(), "err find file");
+        }
+        g_failNextAllocation = false;
+    }
+    EXPECT_FALSE(fs::exists(file));
+}
+
+// --- Robustness ------------------------------------------------------------------------------
+
+TEST_F(SettingsFileTest, GarbageBytesReadAsTextAndKeepOnWrite) {
+    std::mt19937 random(936);
+    std::string garbage(64 * 1024, '\0');
+    for (char& byte : garbage) {
+        byte = static_cast<char>(random() & 0xFF);
+    }
+    WriteBytes(File(), garbage);
+    EXPECT_LE(ReadSetting(File(), "car", "CarCode").size(), 3u * 2047u);
+    WriteSetting(File(), "Car", "CarCode", "A1");
+    EXPECT_EQ(ReadBytes(File()).substr(0, garbage.size()), garbage);
+    EXPECT_EQ(ReadSetting(File(), "car", "CarCode"), "A1");
+}
+
+TEST_F(SettingsFileTest, TenMegabyteFileIsReadAndWritten) {
+    std::string big = "[big]\n";
+    while (big.size() < 10 * 1024 * 1024) {
+        big.append("k" + std::to_string(big.size()) + "=some value\n");
+    }
+    big.append("[car]\nCarCode=A1\n");
+    WriteBytes(File(), big);
+    EXPECT_EQ(ReadSetting(File(), "car", "CarCode"), "A1");
+    WriteSetting(File(), "Car", "EngCode", "E1");
+    EXPECT_EQ(ReadBytes(File()), big + "EngCode=E1\n");
+    EXPECT_EQ(ReadSetting(File(), "car", "EngCode"), "E1");
+}
+
+TEST_F(SettingsFileTest, LinesOfAHundredThousandCharacters) {
+    const std::string longName(100000, 'n');
+    const std::string file = std::string(100000, '[') + "\n[" + longName + "]\n" + longName +
+                             "=1\n[car]\n" + std::string(100000, '=') +
+                             "\nCarCode=" + std::string(100000, 'v') + "\n";
+    WriteBytes(File(), file);
+    EXPECT_EQ(ReadSetting(File(), "car", "CarCode"), std::string(2047, 'v'));
+    EXPECT_EQ(ReadSetting(File(), longName, longName), "1");
+    WriteSetting(File(), "Car", "EngCode", std::string(100000, 'e'));
+    EXPECT_EQ(ReadBytes(File()), file + "EngCode=" + std::string(100000, 'e') + "\n");
 }
 
 }  // namespace

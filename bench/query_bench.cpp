@@ -1,0 +1,150 @@
+// A whole query over loopback against the stand-in site, from ResetQuery to its end through real
+// 10 ms ticks of a QTimer, beside its floor: four tick intervals plus four bare exchanges made
+// by a minimal socket client.
+#include <arpa/inet.h>
+#include <benchmark/benchmark.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QTimer>
+#include <ostream>
+#include <streambuf>
+#include <thread>
+
+#include "http_exchange.h"
+#include "query_engine.h"
+#include "sequencer.h"
+#include "site.h"
+#include "standin_site.h"
+#include "text.h"
+
+namespace quorvin {
+namespace {
+
+class NullBuffer : public std::streambuf {
+protected:
+    int overflow(int c) override { return c; }
+};
+
+// The stand-in site on a thread of this process.
+class Site {
+public:
+    Site() : m_log(&m_null), m_site(m_log) {
+        m_port = m_site.Bind(0);
+        m_thread = std::thread([this] { m_site.Serve(); });
+        m_site.WaitUntilServing(std::chrono::seconds(10));
+    }
+    ~Site() {
+        m_site.Stop();
+        m_thread.join();
+    }
+    int Port() const { return m_port; }
+
+private:
+    NullBuffer m_null;
+    std::ostream m_log;
+    standin::StandinSite m_site;
+    int m_port = 0;
+    std::thread m_thread;
+};
+
+// The view of the window during a query: the inputs of a sample vehicle, Timer1 as the tick.
+class TickedView : public QueryView {
+public:
+    explicit TickedView(QTimer& tick) : m_tick(tick) {}
+    std::string ProvinceText() const override { return "京"; }
+    int ProvinceIndex() const override { return 0; }
+    std::string PlateText() const override { return "A12345"; }
+    std::string EngineText() const override { return "123456"; }
+    void AppendLogLine(const std::string&) override {}
+    int AddRow(ResultTable) override { return 0; }
+    void SetCaption(ResultTable, int, const std::string&) override {}
+    void AppendSubItem(ResultTable, int, const std::string&) override {}
+    void StopQueryTick() override {
+        m_tick.stop();
+        QCoreApplication::quit();
+    }
+
+private:
+    QTimer& m_tick;
+};
+
+void WholeQuery(benchmark::State& state) {
+    int argc = 1;
+    char name[] = "quorvin-bench";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    Site site;
+    QTimer tick;
+    tick.setInterval(10);
+    TickedView view(tick);
+    EngineOptions options;
+    options.site = SiteAddress{"127.0.0.1", site.Port()};
+    QueryEngine engine(view, options);
+    QObject::connect(&tick, &QTimer::timeout, [&engine] { engine.Timer1Timer(); });
+    for (auto _ : state) {
+        engine.ResetQuery();
+        tick.start();
+        app.exec();
+        if (engine.State().QueryStage != Stage::Done) {
+            state.SkipWithError("the query did not finish");
+            break;
+        }
+    }
+}
+BENCHMARK(WholeQuery)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// One exchange the plainest way: connect, send, read to the close.
+std::string BareExchange(int port, const std::string& request) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+    std::string answer;
+    char buffer[65536];
+    for (ssize_t got; (got = ::recv(fd, buffer, sizeof buffer, 0)) > 0;) {
+        answer.append(buffer, static_cast<size_t>(got));
+    }
+    ::close(fd);
+    return answer;
+}
+
+// The value between `start` and `end` in raw answer bytes.
+std::string Between(const std::string& text, const std::string& start, const std::string& end) {
+    const size_t from = text.find(start) + start.size();
+    return text.substr(from, text.find(end, from) - from);
+}
+
+void FourBareExchanges(benchmark::State& state) {
+    Site site;
+    const std::string vehicleBody = "sf=11&carno=A12345&fdjh=123456";
+    for (auto _ : state) {
+        BareExchange(site.Port(),
+                     FrameRequest(site::kPortalPage, PortalHeaders(), {}));
+        const std::string vehicle = BareExchange(
+            site.Port(), FrameRequest(site::kPreviewPage, VehicleHeaders(vehicleBody.size()),
+                                      vehicleBody));
+        const std::string cookie = Between(vehicle, "Set-Cookie:", ";");
+        HiddenFormValues values{Between(vehicle, "hpzl.value=\"", "\""),
+                                Between(vehicle, "hphm.value=\"", "\""),
+                                Between(vehicle, "fdjh.value=\"", "\""),
+                                Between(vehicle, "yxqz.value=\"", "\"")};
+        const std::string listBody = EncodeCp936(ViolationListBody("11", values));
+        const std::string list = BareExchange(
+            site.Port(), FrameRequest(site::kResultPage,
+                                      ViolationListHeaders(listBody.size(), cookie), listBody));
+        const std::string path = std::string(site::kServicePath) +
+                                 Between(list, "MM_openBrWindow('", "',");
+        benchmark::DoNotOptimize(
+            BareExchange(site.Port(), FrameRequest(path, ViolationDetailHeaders(cookie), {})));
+    }
+}
+BENCHMARK(FourBareExchanges)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+}  // namespace quorvin
