@@ -1,0 +1,33 @@
+#include "application.h"
+
+#include <QFileInfo>
+#include <QMessageBox>
+
+#include "artwork.h"
+
+namespace quorvin {
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+    setWindowIcon(WindowIcon());
+}
+
+QString Application::Title() {
+    return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+}
+
+QString Application::ErrorText(QString message) {
+    if (!message.isEmpty() && message.back() > QChar(u'.')) {
+        message += u'.';
+    }
+    return message;
+}
+
+void Application::ShowError(const QString& message) {
+    QMessageBox box(QMessageBox::Critical, Title(), ErrorText(message), QMessageBox::Ok,
+                    QApplication::activeWindow());
+    // Messages may carry paths or site texts: never interpret them as markup.
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+}  // namespace quorvin

@@ -1,0 +1,233 @@
+// TForm1's controls: their names, places, sizes and settings.
+#include <QApplication>
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <initializer_list>
+
+#include "artwork.h"
+#include "form1.h"
+#include "report_view.h"
+
+namespace quorvin {
+namespace {
+
+constexpr int kClientWidth = 536;
+constexpr int kClientHeight = 395;
+constexpr int kInputGroupHeight = 105;
+// Each table is tall enough for its header and about one row.
+constexpr int kVehicleTableHeight = 51;
+constexpr int kTableHeight = 53;
+constexpr int kViolationPanelHeight = 55;
+constexpr int kDetailPanelHeight = 56;
+constexpr int kStatusBarHeight = 19;
+constexpr int kQueryTickMsecs = 10;
+
+const QStringList kProvinces = {
+    "京", "津", "冀", "晋", "蒙", "辽", "吉", "黑", "沪", "苏", "浙", "皖", "闽", "赣", "鲁", "豫",
+    "鄂", "湘", "粤", "桂", "琼", "渝", "川", "贵", "云", "藏", "陕", "甘", "青", "宁", "新", "台",
+};
+
+// "宋体" at 12 pixels; WenQuanYi Micro Hei stands in where 宋体 is not installed.
+QFont WindowFont() {
+    QFont font;
+    font.setFamilies({QStringLiteral("宋体"), QStringLiteral("WenQuanYi Micro Hei")});
+    font.setPixelSize(12);
+    return font;
+}
+
+template <typename Widget>
+Widget* Named(Widget* widget, const char* name) {
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+// A borderless panel whose children stack from the top.
+QFrame* MakePanel(const char* name, QWidget* parent) {
+    auto* panel = Named(new QFrame(parent), name);
+    panel->setFrameShape(QFrame::NoFrame);
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    return panel;
+}
+
+QLineEdit* MakeEdit(const char* name, const QRect& place, const QString& accessible,
+                    QWidget* parent) {
+    auto* edit = Named(new QLineEdit(parent), name);
+    edit->setGeometry(place);
+    edit->setAccessibleName(accessible);
+    return edit;
+}
+
+QLabel* MakeLabel(const char* name, const QString& caption, QPoint place, QWidget* buddy,
+                  QWidget* parent) {
+    auto* label = Named(new QLabel(caption, parent), name);
+    label->setTextFormat(Qt::PlainText);
+    label->move(place);
+    label->adjustSize();
+    label->setBuddy(buddy);
+    return label;
+}
+
+// A status-bar panel; a width of 0 leaves it free to take the rest of the bar.
+QLabel* MakeStatusPanel(const char* name, const QString& text, int width, QWidget* parent) {
+    auto* panel = Named(new QLabel(text, parent), name);
+    panel->setTextFormat(Qt::PlainText);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    panel->setAlignment((width > 0 ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
+    if (width > 0) {
+        panel->setFixedWidth(width);
+    } else {
+        // Like the last panel of a status bar: it clips its text rather than widen the window.
+        panel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    }
+    return panel;
+}
+
+// Tab moves through `widgets` in this order.
+void SetTabChain(std::initializer_list<QWidget*> widgets) {
+    QWidget* previous = nullptr;
+    for (QWidget* widget : widgets) {
+        if (previous != nullptr) {
+            QWidget::setTabOrder(previous, widget);
+        }
+        previous = widget;
+    }
+}
+
+}  // namespace
+
+void TForm1::BuildWindow() {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Quorvin(绿色免费软件)"));
+    setWindowIcon(WindowIcon());
+    setFont(WindowFont());
+    auto* panel1 = MakePanel("Panel1", this);
+    panel1->layout()->addWidget(BuildInputGroup(panel1));
+    panel1->layout()->addWidget(BuildResultGroup(panel1));
+    setCentralWidget(panel1);
+    BuildStatusBar();
+    SetTabChain({ComboBox1, Edit1, Edit2, ListView1, ListView2, ListView3, Memo1});
+    resize(kClientWidth, kClientHeight);
+    CenterOnScreen();
+}
+
+QWidget* TForm1::BuildInputGroup(QWidget* parent) {
+    auto* group = Named(new QGroupBox(QStringLiteral("查询内容："), parent), "GroupBox1");
+    group->setFixedHeight(kInputGroupHeight);
+    ComboBox1 = Named(new QComboBox(group), "ComboBox1");
+    ComboBox1->setEditable(true);
+    ComboBox1->setInsertPolicy(QComboBox::NoInsert);
+    ComboBox1->addItems(kProvinces);
+    ComboBox1->setCurrentIndex(0);
+    ComboBox1->setGeometry(130, 26, 46, 20);
+    ComboBox1->setAccessibleName(QStringLiteral("车牌省份"));
+    Edit1 = MakeEdit("Edit1", {188, 26, 181, 20}, QStringLiteral("车牌号"), group);
+    Edit2 = MakeEdit("Edit2", {188, 63, 181, 20}, QStringLiteral("发动机号/确认码"), group);
+    MakeLabel("Label1", QStringLiteral("车牌号："), {82, 32}, Edit1, group);
+    MakeLabel("Label2", QStringLiteral("发动机号/确认码："), {82, 69}, Edit2, group);
+    Edit1->installEventFilter(this);
+    Edit2->installEventFilter(this);
+    SpeedButton1 = Named(new QToolButton(group), "SpeedButton1");
+    SpeedButton1->setGeometry(407, 16, 91, 77);
+    SpeedButton1->setAutoRaise(true);
+    SpeedButton1->setFocusPolicy(Qt::NoFocus);
+    SpeedButton1->setIcon(ButtonPicture());
+    SpeedButton1->setIconSize({32, 32});
+    SpeedButton1->setToolTip(QStringLiteral("查询"));
+    SpeedButton1->setAccessibleName(QStringLiteral("查询"));
+    connect(SpeedButton1, &QToolButton::clicked, this, &TForm1::SpeedButton1Click);
+    return group;
+}
+
+QWidget* TForm1::BuildResultGroup(QWidget* parent) {
+    auto* group = Named(new QGroupBox(QStringLiteral("查询结果："), parent), "GroupBox2");
+    auto* layout = new QVBoxLayout(group);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(0);
+    ListView1 = Named(new ReportView({"车牌号", "号牌种类", "颜色", "检验有效期止", "状态"}, group),
+                      "ListView1");
+    ListView1->setFixedHeight(kVehicleTableHeight);
+    ListView1->setAccessibleName(QStringLiteral("车辆信息"));
+    layout->addWidget(ListView1);
+    ListView2 =
+        Named(new ReportView({"序号", "违法时间", "违法地点", "违法行为", "处理情况"}, group),
+              "ListView2");
+    ListView2->setAccessibleName(QStringLiteral("违法信息"));
+    layout->addWidget(BuildTablePanel("Panel3", kViolationPanelHeight, ListView2, group));
+    ListView3 =
+        Named(new ReportView({"违法代码", "违法行为", "处罚依据", "违法积分", "罚款金额"}, group),
+              "ListView3");
+    ListView3->setAccessibleName(QStringLiteral("违法详细信息"));
+    layout->addWidget(BuildTablePanel("Panel2", kDetailPanelHeight, ListView3, group));
+    Memo1 = Named(new QPlainTextEdit(group), "Memo1");
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo1->setTabChangesFocus(true);
+    Memo1->setAccessibleName(QStringLiteral("查询日志"));
+    layout->addWidget(Memo1, 1);
+    return group;
+}
+
+// A panel of fixed height holding one table at its top.
+QWidget* TForm1::BuildTablePanel(const char* name, int height, ReportView* table, QWidget* parent) {
+    QFrame* panel = MakePanel(name, parent);
+    panel->setFixedHeight(height);
+    table->setParent(panel);
+    table->setFixedHeight(kTableHeight);
+    auto* layout = static_cast<QVBoxLayout*>(panel->layout());
+    layout->addWidget(table);
+    layout->addStretch(1);
+    return panel;
+}
+
+void TForm1::BuildStatusBar() {
+    auto* bar = Named(new QStatusBar(this), "StatusBar1");
+    bar->setFont(QApplication::font(bar));
+    bar->setFixedHeight(kStatusBarHeight);
+    bar->setSizeGripEnabled(true);
+    // The panels sit side by side without gaps, the last one reaching the size grip.
+    auto* panels = Named(new QWidget(bar), "StatusPanels");
+    auto* row = new QHBoxLayout(panels);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(MakeStatusPanel("StatusPanel0", QStringLiteral("Quorvin 开发组"), 100, panels));
+    row->addWidget(MakeStatusPanel(
+        "StatusPanel1", QStringLiteral("问题反馈：feedback@quorvin.example"), 280, panels));
+    ClockPanel = MakeStatusPanel("StatusPanel2", {}, 0, panels);
+    row->addWidget(ClockPanel, 1);
+    bar->addWidget(panels, 1);
+    setStatusBar(bar);
+}
+
+void TForm1::BuildTimers() {
+    Timer1 = Named(new QTimer(this), "Timer1");
+    Timer1->setInterval(kQueryTickMsecs);
+    connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+    Timer2 = Named(new QTimer(this), "Timer2");
+    Timer2->setSingleShot(true);
+    Timer2->setTimerType(Qt::PreciseTimer);
+    connect(Timer2, &QTimer::timeout, this, &TForm1::Timer2Timer);
+    Timer2Timer();
+}
+
+void TForm1::CenterOnScreen() {
+    if (const QScreen* where = screen()) {
+        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),
+                                        where->availableGeometry()));
+    }
+}
+
+}  // namespace quorvin

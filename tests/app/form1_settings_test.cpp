@@ -1,0 +1,53 @@
+// The window's side of config.ini: read on creation, written on a close request, and a close
+// that cannot save keeps the window open.
+#include <QFile>
+#include <QLineEdit>
+
+#include "settings_file.h"
+#include "window_fixture.h"
+
+namespace quorvin::testing {
+namespace {
+
+class Form1Settings : public WindowTest {};
+
+TEST_F(Form1Settings, CreationFillsTheEditsFromTheFile) {
+    QFile file(QString::fromStdString(ConfigPath().string()));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[CAR]\r\nCarCode=A12345\r\nEngCode=E6789\r\n");
+    file.close();
+    Show();
+    EXPECT_EQ(Find<QLineEdit>("Edit1")->text(), "A12345");
+    EXPECT_EQ(Find<QLineEdit>("Edit2")->text(), "E6789");
+}
+
+TEST_F(Form1Settings, NoFileLeavesTheEditsEmpty) {
+    Show();
+    EXPECT_EQ(Find<QLineEdit>("Edit1")->text(), "");
+    EXPECT_EQ(Find<QLineEdit>("Edit2")->text(), "");
+}
+
+TEST_F(Form1Settings, ClosingStoresTheTrimmedEdits) {
+    Show();
+    Find<QLineEdit>("Edit1")->setText("  B67890 ");
+    Find<QLineEdit>("Edit2")->setText("\tE123  ");
+    EXPECT_TRUE(Form().close());
+    EXPECT_EQ(ReadSetting(ConfigPath(), "car", "CarCode"), "B67890");
+    EXPECT_EQ(ReadSetting(ConfigPath(), "car", "EngCode"), "E123");
+}
+
+TEST_F(Form1Settings, AFailedSaveShowsTheErrorAndKeepsTheWindowOpen) {
+    Show();
+    // A folder where config.ini should be: it cannot be written as a file.
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(ConfigPath().string())));
+    BoxAnswerer answer;
+    EXPECT_FALSE(Form().close());
+    ASSERT_TRUE(answer.Answered());
+    EXPECT_EQ(answer.What().icon, QMessageBox::Critical);
+    EXPECT_EQ(answer.What().text.toStdString(),
+              "Unable to write to " + ConfigPath().string() + ".");
+    EXPECT_TRUE(Form().isVisible());
+}
+
+}  // namespace
+}  // namespace quorvin::testing

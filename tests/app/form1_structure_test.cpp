@@ -1,0 +1,246 @@
+// The window's controls: names, kinds, places, captions, items, columns, tab order, layout.
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QStatusBar>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include "window_fixture.h"
+
+namespace quorvin::testing {
+namespace {
+
+class Form1Structure : public WindowTest {
+protected:
+    void SetUp() override { Show(); }
+
+    // The nearest ancestor of `widget` (or itself) that is one of the window's named controls.
+    static QString ControlOf(QWidget* widget) {
+        for (; widget != nullptr; widget = widget->parentWidget()) {
+            if (!widget->objectName().isEmpty() && !widget->objectName().startsWith(u"qt_")) {
+                return widget->objectName();
+            }
+        }
+        return {};
+    }
+};
+
+struct ControlRow {
+    const char* name;
+    const char* kind;
+    const char* parent;
+};
+
+TEST_F(Form1Structure, EveryControlHasItsNameKindAndParent) {
+    const ControlRow rows[] = {
+        {"Panel1", "QFrame", "Form1"},
+        {"GroupBox1", "QGroupBox", "Panel1"},
+        {"Label1", "QLabel", "GroupBox1"},
+        {"ComboBox1", "QComboBox", "GroupBox1"},
+        {"Edit1", "QLineEdit", "GroupBox1"},
+        {"Label2", "QLabel", "GroupBox1"},
+        {"Edit2", "QLineEdit", "GroupBox1"},
+        {"SpeedButton1", "QToolButton", "GroupBox1"},
+        {"GroupBox2", "QGroupBox", "Panel1"},
+        {"ListView1", "QTableWidget", "GroupBox2"},
+        {"Panel3", "QFrame", "GroupBox2"},
+        {"ListView2", "QTableWidget", "Panel3"},
+        {"Panel2", "QFrame", "GroupBox2"},
+        {"ListView3", "QTableWidget", "Panel2"},
+        {"Memo1", "QPlainTextEdit", "GroupBox2"},
+        {"StatusBar1", "QStatusBar", "Form1"},
+        {"Timer1", "QTimer", "Form1"},
+        {"Timer2", "QTimer", "Form1"},
+    };
+    EXPECT_EQ(Form().objectName(), "Form1");
+    for (const ControlRow& row : rows) {
+        const QObject* control = Find<QObject>(row.name);
+        ASSERT_NE(control, nullptr);
+        EXPECT_TRUE(control->inherits(row.kind)) << row.name;
+        EXPECT_EQ(control->parent()->objectName(), row.parent) << row.name;
+    }
+}
+
+TEST_F(Form1Structure, InputControlsSitAtTheirPlaces) {
+    const std::pair<const char*, QRect> rows[] = {
+        {"ComboBox1", {130, 26, 46, 20}},
+        {"Edit1", {188, 26, 181, 20}},
+        {"Edit2", {188, 63, 181, 20}},
+        {"SpeedButton1", {407, 16, 91, 77}},
+    };
+    for (const auto& [name, place] : rows) {
+        EXPECT_EQ(Find<QWidget>(name)->geometry(), place) << name;
+    }
+    EXPECT_EQ(Find<QLabel>("Label1")->pos(), QPoint(82, 32));
+    EXPECT_EQ(Find<QLabel>("Label2")->pos(), QPoint(82, 69));
+    EXPECT_EQ(Form().size(), QSize(536, 395));
+}
+
+TEST_F(Form1Structure, CaptionsAndFont) {
+    EXPECT_EQ(Form().windowTitle(), "Quorvin(绿色免费软件)");
+    EXPECT_FALSE(Form().windowIcon().isNull());
+    EXPECT_EQ(Find<QGroupBox>("GroupBox1")->title(), "查询内容：");
+    EXPECT_EQ(Find<QGroupBox>("GroupBox2")->title(), "查询结果：");
+    EXPECT_EQ(Find<QLabel>("Label1")->text(), "车牌号：");
+    EXPECT_EQ(Find<QLabel>("Label2")->text(), "发动机号/确认码：");
+    EXPECT_EQ(Form().font().families().value(0), "宋体");
+    EXPECT_EQ(Form().font().pixelSize(), 12);
+    // Where 宋体 is missing, the CJK fallback is what is drawn.
+    EXPECT_TRUE(QFontInfo(Find<QLineEdit>("Edit1")->font()).family() == "宋体" ||
+                QFontInfo(Find<QLineEdit>("Edit1")->font()).family() == "WenQuanYi Micro Hei");
+}
+
+TEST_F(Form1Structure, ProvinceItemsInOrderWithTheFirstSelected) {
+    const QStringList provinces = {
+        "京", "津", "冀", "晋", "蒙", "辽", "吉", "黑", "沪", "苏", "浙",
+        "皖", "闽", "赣", "鲁", "豫", "鄂", "湘", "粤", "桂", "琼", "渝",
+        "川", "贵", "云", "藏", "陕", "甘", "青", "宁", "新", "台",
+    };
+    auto* combo = Find<QComboBox>("ComboBox1");
+    ASSERT_EQ(combo->count(), provinces.size());
+    for (int i = 0; i < combo->count(); ++i) {
+        EXPECT_EQ(combo->itemText(i), provinces[i]) << i;
+    }
+    EXPECT_TRUE(combo->isEditable());
+    EXPECT_EQ(combo->currentIndex(), 0);
+    EXPECT_EQ(combo->currentText(), "京");
+}
+
+TEST_F(Form1Structure, ColumnCaptionsAndAlignments) {
+    const std::pair<const char*, QStringList> tables[] = {
+        {"ListView1", {"车牌号", "号牌种类", "颜色", "检验有效期止", "状态"}},
+        {"ListView2", {"序号", "违法时间", "违法地点", "违法行为", "处理情况"}},
+        {"ListView3", {"违法代码", "违法行为", "处罚依据", "违法积分", "罚款金额"}},
+    };
+    for (const auto& [name, captions] : tables) {
+        auto* table = Find<QTableWidget>(name);
+        ASSERT_EQ(table->columnCount(), 5) << name;
+        EXPECT_TRUE(table->showGrid()) << name;
+        EXPECT_TRUE(table->verticalHeader()->isHidden()) << name;
+        for (int column = 0; column < 5; ++column) {
+            const QTableWidgetItem* header = table->horizontalHeaderItem(column);
+            EXPECT_EQ(header->text(), captions[column]) << name;
+            const Qt::Alignment horizontal =
+                column == 0 ? Qt::AlignLeft : Qt::Alignment(Qt::AlignHCenter);
+            EXPECT_EQ(Qt::Alignment(header->textAlignment()) & Qt::AlignHorizontal_Mask, horizontal)
+                << name << " column " << column;
+        }
+    }
+}
+
+TEST_F(Form1Structure, TabRunsThroughInputsThenResults) {
+    Form().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Form()));
+    Find<QComboBox>("ComboBox1")->setFocus();
+    QStringList visited = {ControlOf(QApplication::focusWidget())};
+    for (int i = 0; i < 6; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited << ControlOf(QApplication::focusWidget());
+    }
+    EXPECT_EQ(visited, QStringList({"ComboBox1", "Edit1", "Edit2", "ListView1", "ListView2",
+                                    "ListView3", "Memo1"}));
+}
+
+TEST_F(Form1Structure, TheButtonIsAFlatPictureThatNeverTakesFocus) {
+    auto* button = Find<QToolButton>("SpeedButton1");
+    EXPECT_EQ(button->focusPolicy(), Qt::NoFocus);
+    EXPECT_TRUE(button->autoRaise());
+    EXPECT_TRUE(button->text().isEmpty());
+    EXPECT_EQ(button->iconSize(), QSize(32, 32));
+    EXPECT_FALSE(button->icon().pixmap(32, 32).isNull());
+}
+
+TEST_F(Form1Structure, TimersStartOffAndOn) {
+    auto* query = Find<QTimer>("Timer1");
+    EXPECT_FALSE(query->isActive());
+    EXPECT_EQ(query->interval(), 10);
+    EXPECT_TRUE(Find<QTimer>("Timer2")->isActive());
+}
+
+TEST_F(Form1Structure, StatusBarPanelsAndSizeGrip) {
+    auto* bar = Find<QStatusBar>("StatusBar1");
+    EXPECT_EQ(bar->height(), 19);
+    EXPECT_TRUE(bar->isSizeGripEnabled());
+    auto* credit = Find<QLabel>("StatusPanel0");
+    auto* contact = Find<QLabel>("StatusPanel1");
+    auto* clock = Find<QLabel>("StatusPanel2");
+    EXPECT_EQ(credit->width(), 100);
+    EXPECT_EQ(contact->width(), 280);
+    EXPECT_TRUE(credit->alignment() & Qt::AlignHCenter);
+    EXPECT_TRUE(contact->alignment() & Qt::AlignHCenter);
+    EXPECT_TRUE(clock->alignment() & Qt::AlignLeft);
+    EXPECT_FALSE(credit->text().isEmpty());
+    EXPECT_FALSE(contact->text().isEmpty());
+    // Side by side, the clock from the end of the contact line to the size grip.
+    EXPECT_EQ(contact->x(), credit->x() + 100);
+    EXPECT_EQ(clock->x(), contact->x() + 280);
+    EXPECT_GT(clock->mapTo(bar, QPoint(clock->width(), 0)).x(), bar->width() - 30);
+}
+
+TEST_F(Form1Structure, AccessibleNamesAndBuddies) {
+    const std::pair<const char*, const char*> names[] = {
+        {"ComboBox1", "车牌省份"},     {"Edit1", "车牌号"},       {"Edit2", "发动机号/确认码"},
+        {"SpeedButton1", "查询"},      {"ListView1", "车辆信息"}, {"ListView2", "违法信息"},
+        {"ListView3", "违法详细信息"}, {"Memo1", "查询日志"},
+    };
+    for (const auto& [name, accessible] : names) {
+        EXPECT_EQ(Find<QWidget>(name)->accessibleName(), accessible) << name;
+    }
+    EXPECT_EQ(Find<QLabel>("Label1")->buddy(), Find<QWidget>("Edit1"));
+    EXPECT_EQ(Find<QLabel>("Label2")->buddy(), Find<QWidget>("Edit2"));
+}
+
+// Layout: the column shares, and what a resize changes.
+
+void ExpectColumnShares(QTableWidget* table) {
+    const int width = table->viewport()->width();
+    ASSERT_GT(width, 0) << table->objectName().toStdString();
+    const QHeaderView* header = table->horizontalHeader();
+    EXPECT_EQ(header->sectionSize(0), width / 5 + width % 5) << table->objectName().toStdString();
+    for (int column = 1; column < 5; ++column) {
+        EXPECT_EQ(header->sectionSize(column), width / 5) << table->objectName().toStdString();
+    }
+}
+
+TEST_F(Form1Structure, ColumnsShareTheClientWidthAtDesignSizeAndAfterResize) {
+    const char* tables[] = {"ListView1", "ListView2", "ListView3"};
+    for (const char* name : tables) {
+        ExpectColumnShares(Find<QTableWidget>(name));
+    }
+    for (const QSize size : {QSize(713, 480), QSize(402, 395)}) {
+        Form().resize(size);
+        Settle();
+        for (const char* name : tables) {
+            ExpectColumnShares(Find<QTableWidget>(name));
+        }
+    }
+}
+
+TEST_F(Form1Structure, ResizeKeepsHeightsFollowsWidthAndGivesTheLogTheDifference) {
+    const char* fixed[] = {"GroupBox1", "ListView1", "Panel3",    "ListView2",
+                           "Panel2",    "ListView3", "StatusBar1"};
+    const int heights[] = {105, 51, 55, 53, 56, 53, 19};
+    const char* following[] = {"GroupBox1", "ListView1", "ListView2", "ListView3", "Memo1"};
+    std::map<std::string, QSize> before;
+    for (const char* name : following) {
+        before[name] = Find<QWidget>(name)->size();
+    }
+    Form().resize(536 + 120, 395 + 90);
+    Settle();
+    for (size_t i = 0; i < std::size(fixed); ++i) {
+        EXPECT_EQ(Find<QWidget>(fixed[i])->height(), heights[i]) << fixed[i];
+    }
+    for (const char* name : following) {
+        EXPECT_EQ(Find<QWidget>(name)->width(), before[name].width() + 120) << name;
+    }
+    EXPECT_EQ(Find<QWidget>("Memo1")->height(), before["Memo1"].height() + 90);
+}
+
+}  // namespace
+}  // namespace quorvin::testing

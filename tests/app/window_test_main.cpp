@@ -1,0 +1,16 @@
+// The window tests share one application object, made after GoogleTest has read its flags so
+// that listing the tests needs no display.
+#include <gtest/gtest.h>
+
+#include "application.h"
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    if (GTEST_FLAG_GET(list_tests)) {
+        return RUN_ALL_TESTS();
+    }
+    quorvin::Application application(argc, argv);
+    // Tests close windows; that must not end the event loops of later tests' message boxes.
+    application.setQuitOnLastWindowClosed(false);
+    return RUN_ALL_TESTS();
+}
