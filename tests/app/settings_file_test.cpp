@@ -16,12 +16,13 @@
 #include <string>
 
 // Every allocation of this test program goes through here, so that one test can make the next
-// allocation fail as if memory were exhausted.
+// allocation fail as if memory were exhausted. Kept out of line: inlined, GCC pairs the
+// replaced operator new with free and warns of a mismatch.
 namespace {
 bool g_failNextAllocation = false;
 }  // namespace
 
-void* operator new(std::size_t size) {
+[[gnu::noinline]] void* operator new(std::size_t size) {
     if (g_failNextAllocation) {
         g_failNextAllocation = false;
         throw std::bad_alloc();
@@ -31,10 +32,10 @@ void* operator new(std::size_t size) {
     }
     throw std::bad_alloc();
 }
-void operator delete(void* memory) noexcept {
+[[gnu::noinline]] void operator delete(void* memory) noexcept {
     std::free(memory);
 }
-void operator delete(void* memory, std::size_t) noexcept {
+[[gnu::noinline]] void operator delete(void* memory, std::size_t) noexcept {
     std::free(memory);
 }
 
