@@ -62,7 +62,8 @@ void Scrape(benchmark::State& state, const char* name, Stage kind) {
 }
 
 void MemmemFloor(benchmark::State& state) {
-    const std::string page = Padded("vehicle_unprocessed.http", static_cast<size_t>(state.range(0)));
+    const std::string page =
+        Padded("vehicle_unprocessed.http", static_cast<size_t>(state.range(0)));
     const char marker[] = "document.form1.none.value=\"";
     for (auto _ : state) {
         benchmark::DoNotOptimize(memmem(page.data(), page.size(), marker, sizeof marker - 1));
@@ -71,11 +72,14 @@ void MemmemFloor(benchmark::State& state) {
 }
 
 constexpr int64_t kKB = 1024;
-#define QUORVIN_SIZES ->Arg(100 * kKB)->Arg(1024 * kKB)->Arg(10 * 1024 * kKB)->Unit(benchmark::kMillisecond)
+#define QUORVIN_SIZES \
+    ->Arg(100 * kKB)->Arg(1024 * kKB)->Arg(10 * 1024 * kKB)->Unit(benchmark::kMillisecond)
 
 BENCHMARK_CAPTURE(Scrape, vehicle, "vehicle_unprocessed.http", Stage::Vehicle) QUORVIN_SIZES;
-BENCHMARK_CAPTURE(Scrape, violation_list, "violation_list.http", Stage::ViolationList) QUORVIN_SIZES;
-BENCHMARK_CAPTURE(Scrape, violation_detail, "violation_detail.http", Stage::ViolationDetail) QUORVIN_SIZES;
+BENCHMARK_CAPTURE(Scrape, violation_list, "violation_list.http", Stage::ViolationList)
+QUORVIN_SIZES;
+BENCHMARK_CAPTURE(Scrape, violation_detail, "violation_detail.http", Stage::ViolationDetail)
+QUORVIN_SIZES;
 BENCHMARK(MemmemFloor) QUORVIN_SIZES;
 
 }  // namespace

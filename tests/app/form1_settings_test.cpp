@@ -36,17 +36,35 @@ TEST_F(Form1Settings, ClosingStoresTheTrimmedEdits) {
     EXPECT_EQ(ReadSetting(ConfigPath(), "car", "EngCode"), "E123");
 }
 
-TEST_F(Form1Settings, AFailedSaveShowsTheErrorAndKeepsTheWindowOpen) {
+TEST_F(Form1Settings, TheInputsComeBackInANewWindow) {
     Show();
+    Find<QLineEdit>("Edit1")->setText("C24680");
+    Find<QLineEdit>("Edit2")->setText("135790");
+    ASSERT_TRUE(Form().close());
+    m_form.reset();
+    Show();
+    EXPECT_EQ(Find<QLineEdit>("Edit1")->text(), "C24680");
+    EXPECT_EQ(Find<QLineEdit>("Edit2")->text(), "135790");
+}
+
+TEST_F(Form1Settings, EveryCloseFailsWithTheErrorUntilTheFileCanBeWritten) {
+    Show();
+    Find<QLineEdit>("Edit1")->setText("A12345");
     // A folder where config.ini should be: it cannot be written as a file.
-    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(ConfigPath().string())));
-    BoxAnswerer answer;
-    EXPECT_FALSE(Form().close());
-    ASSERT_TRUE(answer.Answered());
-    EXPECT_EQ(answer.What().icon, QMessageBox::Critical);
-    EXPECT_EQ(answer.What().text.toStdString(),
-              "Unable to write to " + ConfigPath().string() + ".");
-    EXPECT_TRUE(Form().isVisible());
+    const QString path = QString::fromStdString(ConfigPath().string());
+    ASSERT_TRUE(QDir().mkpath(path));
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        BoxAnswerer answer;
+        EXPECT_FALSE(Form().close());
+        ASSERT_TRUE(answer.Answered());
+        EXPECT_EQ(answer.What().icon, QMessageBox::Critical);
+        EXPECT_EQ(answer.What().text.toStdString(),
+                  "Unable to write to " + ConfigPath().string() + ".");
+        EXPECT_TRUE(Form().isVisible());
+    }
+    ASSERT_TRUE(QDir(path).removeRecursively());
+    EXPECT_TRUE(Form().close());
+    EXPECT_EQ(ReadSetting(ConfigPath(), "car", "CarCode"), "A12345");
 }
 
 }  // namespace

@@ -79,11 +79,12 @@ TEST_F(WindowAgainstSite, AVehicleWithUnprocessedViolationsFillsTheThreeTables) 
     Type("Edit2", "123456");
     QTest::mouseClick(Find<QToolButton>("SpeedButton1"), Qt::LeftButton);
     ASSERT_TRUE(WaitForEnd());
-    EXPECT_EQ(Row("ListView1"), QStringList({"京A12345", "小型汽车", "蓝色", "2027-06-30", "违法未处理"}));
+    EXPECT_EQ(Row("ListView1"),
+              QStringList({"京A12345", "小型汽车", "蓝色", "2027-06-30", "违法未处理"}));
     EXPECT_EQ(Row("ListView2"), QStringList({"1", "2026-11-0208:15", "长安街与府右街交叉口",
                                              "违反禁令标志指示的", "未处理"}));
-    EXPECT_EQ(Row("ListView3"), QStringList({"13441", "违反禁令标志指示的",
-                                             "《道路交通安全法》第90条", "3", "200"}));
+    EXPECT_EQ(Row("ListView3"),
+              QStringList({"13441", "违反禁令标志指示的", "《道路交通安全法》第90条", "3", "200"}));
     const QStringList log = LogLines();
     ASSERT_EQ(log.size(), 4);
     EXPECT_TRUE(log[0].endsWith("：机动车京a12345开始查询"));
@@ -104,7 +105,8 @@ TEST_F(WindowAgainstSite, EnterStartsTheNextQueryAndClearsTheLastOne) {
     Type("Edit2", "654321");
     QTest::keyClick(Find<QLineEdit>("Edit2"), Qt::Key_Return);
     ASSERT_TRUE(WaitForEnd());
-    EXPECT_EQ(Row("ListView1"), QStringList({"沪B67890", "小型汽车", "白色", "2026-12-31", "正常"}));
+    EXPECT_EQ(Row("ListView1"),
+              QStringList({"沪B67890", "小型汽车", "白色", "2026-12-31", "正常"}));
     EXPECT_TRUE(Row("ListView2").isEmpty());
     EXPECT_TRUE(Row("ListView3").isEmpty());
     EXPECT_EQ(LogLines().size(), 2);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 #include "loopback_server.h"
 #include "query_engine.h"
@@ -92,6 +93,24 @@ TEST(SiteAddress, Parses) {
                             "host:-1", "a:b:80", "host: 80"}) {
         EXPECT_FALSE(ParseSiteAddress(bad)) << bad;
     }
+}
+
+TEST(SiteAddress, ComesFromTheEnvironmentAndABadValueIsReportedOnce) {
+    ::setenv("QUORVIN_SITE", "127.0.0.1:8080", 1);
+    const auto site = EngineOptions::FromEnvironment().site;
+    ASSERT_TRUE(site);
+    EXPECT_EQ(site->port, 8080);
+
+    ::setenv("QUORVIN_SITE", "no port", 1);
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(EngineOptions::FromEnvironment().site);
+    EXPECT_FALSE(EngineOptions::FromEnvironment().site);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("QUORVIN_SITE"), std::string::npos);
+    EXPECT_EQ(said.find("QUORVIN_SITE"), said.rfind("QUORVIN_SITE"));
+
+    ::unsetenv("QUORVIN_SITE");
+    EXPECT_FALSE(EngineOptions::FromEnvironment().site);
 }
 
 }  // namespace

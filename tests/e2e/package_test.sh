@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# The portable package, unpacked into a temporary folder, runs from there: it reads the
+# config.ini beside it and runs a whole query against the stand-in site it carries. The window
+# is driven in a virtual X server (Enter, Enter: the edits come from config.ini).
+# Usage: package_test.sh BUILD_DIR
+set -euo pipefail
+build=$(cd "$1" && pwd)
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() { echo "package test: $*" >&2; exit 1; }
+
+# Waits (at most $2 tenths of a second) until the command $1 succeeds.
+wait_for() {
+    for _ in $(seq "$2"); do eval "$1" && return 0; sleep 0.1; done
+    return 1
+}
+
+(cd "$build" && cpack -G TGZ -B "$work/out" >/dev/null)
+archive=$(ls "$work"/out/quorvin-*-linux-*.tar.gz)
+mkdir "$work/unpacked"
+tar -xzf "$archive" -C "$work/unpacked"
+folder=$(ls -d "$work"/unpacked/quorvin-*)
+for file in quorvin quorvin-standin-site README.md LICENSE quorvin.svg quorvin.desktop; do
+    [ -e "$folder/$file" ] || fail "$file is missing from $(basename "$archive")"
+done
+desktop-file-validate "$folder/quorvin.desktop" || fail "the desktop entry is not valid"
+printf '[Car]\r\nCarCode=A12345\r\nEngCode=123456\r\n' >"$folder/config.ini"
+
+"$folder/quorvin-standin-site" --port 0 --lifetime 120 >"$work/port" 2>"$work/site.log" &
+pids+=($!)
+wait_for '[ -s "$work/port" ]' 100 || fail "the stand-in site did not start"
+port=$(head -n 1 "$work/port")
+
+export folder port work
+xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+    set -u
+    QUORVIN_SITE="127.0.0.1:$port" "$folder/quorvin" 2>"$work/quorvin.log" &
+    quorvin=$!
+    window=""
+    for _ in $(seq 100); do
+        window=$(xdotool search --name "^Quorvin" 2>/dev/null | head -n 1) && [ -n "$window" ] && break
+        sleep 0.1
+    done
+    [ -n "$window" ] || { echo "no window" >&2; kill $quorvin; exit 1; }
+    xdotool windowfocus --sync "$window" 2>/dev/null
+    sleep 0.3
+    xdotool key Return Return
+    for _ in $(seq 100); do
+        grep -q "wzcx_detail.jsp" "$work/site.log" && break
+        sleep 0.1
+    done
+    kill $quorvin
+    wait $quorvin 2>/dev/null
+    grep -q "wzcx_detail.jsp" "$work/site.log"
+' || { cat "$work/site.log" "$work/quorvin.log" >&2; fail "no whole query from the unpacked program"; }
+
+grep -q "wzcx_preview.jsp sf=11&carno=A12345&fdjh=123456" "$work/site.log" ||
+    fail "the query did not use the config.ini beside the program"
+echo "package test: $(basename "$archive") runs from $folder"
