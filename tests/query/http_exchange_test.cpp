@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "case_name.h"
+
 #include <cerrno>
 #include <cstdlib>
 
@@ -35,12 +37,7 @@ INSTANTIATE_TEST_SUITE_P(
         FrameCase{"post", "/p", "A: 1\r\n", "a=1&b=2", "POST /p HTTP/1.1\r\nA: 1\r\n\r\na=1&b=2"},
         FrameCase{"post body untrimmed", "/p", "", " a ", "POST /p HTTP/1.1\r\n\r\n a "},
         FrameCase{"blank body is not sent", "/p", "", " \t ", "POST /p HTTP/1.1\r\n\r\n"}),
-    [](const auto& info) {
-        std::string name = info.param.name;
-        for (char& c : name)
-            c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-        return name;
-    });
+    testing::CaseName());
 
 const TransferBounds kBounds{2s, 2s};
 

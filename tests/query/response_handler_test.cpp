@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "case_name.h"
+
 #include "fixtures.h"
 #include "query_engine.h"
 #include "recording_view.h"
@@ -19,12 +21,6 @@ using testing::ReadFixture;
 using testing::RecordingView;
 using testing::Replaced;
 using Row = RecordingView::Row;
-
-std::string Name(std::string name) {
-    for (char& c : name)
-        c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-    return name;
-}
 
 struct ExtractCase {
     const char* name;
@@ -48,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ExtractCase{"start missing", "[", "]", "a]", ""},
                       ExtractCase{"case-sensitive", "</TR", "x", "</tr>x", ""},
                       ExtractCase{"Chinese markers", "号码：", "。", "号码：京A1。", "京A1"}),
-    [](const auto& info) { return Name(info.param.name); });
+    testing::CaseName());
 
 // An engine with a fixed clock over a recording view, at the moment an answer of `kind` arrives.
 class HandleResponseTest : public ::testing::Test {

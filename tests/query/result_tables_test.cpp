@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "case_name.h"
+
 #include "recording_view.h"
 
 namespace quorvin {
@@ -12,12 +14,6 @@ using namespace std::string_literals;
 using ::testing::ElementsAre;
 using testing::RecordingView;
 using Row = RecordingView::Row;
-
-std::string Name(std::string name) {
-    for (char& c : name)
-        c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-    return name;
-}
 
 struct SplitCase {
     const char* name;
@@ -44,7 +40,7 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"separator then LF", "a、\nb", {"a", "", "b"}},
         SplitCase{"NUL ends the text", "a、b\0、c"s, {"a", "b"}},
         SplitCase{"Chinese fields", "南站停车场Ⅱ区、违法未处理", {"南站停车场Ⅱ区", "违法未处理"}}),
-    [](const auto& info) { return Name(info.param.name); });
+    testing::CaseName());
 
 TEST(ShowVehicle, FillsTheRowAndTellsTheUnprocessedStatus) {
     RecordingView view;
@@ -143,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"", "", "第90条：第2款", "", ""}},
         DetailCase{"unknown labels ignored", "备注：无、Code：5", {"", "", "", "", ""}},
         DetailCase{"empty text", "", {"", "", "", "", ""}}),
-    [](const auto& info) { return Name(info.param.name); });
+    testing::CaseName());
 
 }  // namespace
 }  // namespace quorvin

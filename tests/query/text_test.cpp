@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "case_name.h"
+
 #include <cstdlib>
 #include <ctime>
 
@@ -39,12 +41,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DecodeCase{"invalid single byte", "a\xFFz", "a\xEF\xBF\xBDz"},
                       DecodeCase{"lead byte before a control", "\x81\x0Ax", "\xEF\xBF\xBD\nx"},
                       DecodeCase{"euro sign", "\x80", "\xE2\x82\xAC"}),
-    [](const auto& info) {
-        std::string name = info.param.name;
-        for (char& c : name)
-            c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-        return name;
-    });
+    testing::CaseName());
 
 TEST(Cp936, EncodeReplacesWhatItCannotCarry) {
     EXPECT_EQ(EncodeCp936("a\xF0\x9F\x98\x80z"), "a?z");  // an emoji
@@ -87,12 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ReplaceCase{"Chinese pattern", "若不为正常则显示红色字体正常", "正常", "",
                                   "若不为则显示红色字体"},
                       ReplaceCase{"CR LF pairs only", "a\r\nb\rc\nd", "\r\n", "", "ab\rc\nd"}),
-    [](const auto& info) {
-        std::string name = info.param.name;
-        for (char& c : name)
-            c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-        return name;
-    });
+    testing::CaseName());
 
 TEST(Text, LogStampIsLocalTime) {
     ::setenv("TZ", "CST-8", 1);
