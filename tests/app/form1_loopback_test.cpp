@@ -1,15 +1,11 @@
 // The real window against a loopback web server: a query starts, the portal request goes
 // out, and the log shows the start line.
-#include <httplib.h>
-
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QToolButton>
 
-#include <mutex>
-#include <thread>
-
+#include "loopback_server.h"
 #include "site.h"
 #include "text.h"
 #include "window_fixture.h"
@@ -17,48 +13,9 @@
 namespace quorvin::testing {
 namespace {
 
-// Answers every GET with a small page and records each request's method, path and Host.
-class PortalServer {
-public:
-    PortalServer() {
-        m_server.Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
-            Record(request);
-            response.set_content("<html><body>portal</body></html>", "text/html");
-        });
-        m_server.Post(
-            ".*", [this](const httplib::Request& request, httplib::Response&) { Record(request); });
-        // One request per connection, as the engine reads each answer to the server's close.
-        m_server.set_keep_alive_max_count(1);
-        m_port = m_server.bind_to_any_port("127.0.0.1");
-        m_thread = std::thread([this] { m_server.listen_after_bind(); });
-    }
-    ~PortalServer() {
-        m_server.stop();
-        m_thread.join();
-    }
-    int Port() const { return m_port; }
-    std::vector<std::string> Requests() const {
-        const std::lock_guard lock(m_mutex);
-        return m_requests;
-    }
-
-private:
-    void Record(const httplib::Request& request) {
-        const std::lock_guard lock(m_mutex);
-        m_requests.push_back(request.method + " " + request.path + " " +
-                             request.get_header_value("Host"));
-    }
-
-    httplib::Server m_server;
-    int m_port = 0;
-    std::thread m_thread;
-    mutable std::mutex m_mutex;
-    std::vector<std::string> m_requests;
-};
-
 class Form1Loopback : public WindowTest {
 protected:
-    PortalServer m_site;
+    LoopbackServer m_site{{Reply{"HTTP/1.1 200 OK\r\n\r\n<html><body>portal</body></html>"}}};
 };
 
 TEST_F(Form1Loopback, AQueryAsksForThePortalAndLogsItsStart) {
@@ -75,9 +32,11 @@ TEST_F(Form1Loopback, AQueryAsksForThePortalAndLogsItsStart) {
     // The vehicle request follows the portal page; the loopback server does not know it, so
     // the query halts there.
     ASSERT_TRUE(QTest::qWaitFor([this] { return m_site.Requests().size() >= 2; }, 5000));
-    const std::string portal =
-        "GET " + std::string(site::kPortalPage) + " " + std::string(site::kPortalHost);
-    EXPECT_EQ(m_site.Requests().front(), portal);
+    const std::string portal = m_site.Requests().front();
+    EXPECT_EQ(portal.substr(0, portal.find("\r\n")),
+              "GET " + std::string(site::kPortalPage) + " HTTP/1.1");
+    EXPECT_NE(portal.find("\r\nHost: " + std::string(site::kPortalHost) + "\r\n"),
+              std::string::npos);
     const QString log = Find<QPlainTextEdit>("Memo1")->toPlainText();
     EXPECT_EQ(log.section(u'\n', 0, 0).toStdString(), LogStamp(when) + "：机动车京A12345开始查询");
     EXPECT_EQ(Form().Engine().State().RequestKind, Stage::Vehicle);
