@@ -4,11 +4,13 @@
 #include <QMessageBox>
 
 #include "artwork.h"
+#include "cursor_blink_timeout.h"
 
 namespace quorvin {
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     setWindowIcon(WindowIcon());
+    new CursorBlinkTimeout(10'000, this);
 }
 
 QString Application::Title() {

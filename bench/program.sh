@@ -22,7 +22,8 @@ cp "$build/app/quorvin" "$workdir/"
 "$workdir/quorvin" &
 pid=$!
 trap 'kill $pid 2>/dev/null || true; wait $pid 2>/dev/null || true; rm -rf "$workdir"' EXIT
-sleep 2
+# Past the text cursor's blink timeout (10 s without input), as a window left alone is.
+sleep 12
 before=$(cut -d' ' -f1 "/proc/$pid/schedstat")
 sleep 10
 after=$(cut -d' ' -f1 "/proc/$pid/schedstat")
