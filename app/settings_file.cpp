@@ -10,6 +10,7 @@
 #include <new>
 #include <optional>
 
+#include "file_descriptor.h"
 #include "ini_document.h"
 #include "text.h"
 
@@ -22,30 +23,6 @@ namespace fs = std::filesystem;
 constexpr std::size_t kValueLimit = 2047;
 // Attempts at a temporary name that nobody holds yet.
 constexpr int kTempNameAttempts = 100;
-
-// Closes a descriptor when it leaves scope.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor() {
-        if (m_fd >= 0) {
-            ::close(m_fd);
-        }
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-
-    int get() const { return m_fd; }
-    // Closes now; false when the close reports an error (a delayed write error, say).
-    bool Close() {
-        const int fd = m_fd;
-        m_fd = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int m_fd = -1;
-};
 
 enum class LoadStatus { Missing, Loaded, Failed };
 
@@ -73,7 +50,7 @@ bool ReadAll(int fd, std::string& bytes) {
 // The whole file. A file that is not there is Missing; one that cannot be read, that is not a
 // regular file (a folder, a device) or that does not fit in memory is Failed.
 LoadedFile LoadFile(const fs::path& file) {
-    Descriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0) {
         const bool missing = errno == ENOENT || errno == ENOTDIR;
         return {missing ? LoadStatus::Missing : LoadStatus::Failed};
@@ -136,7 +113,7 @@ void KeepMode(int fd, const fs::path& target) {
 // Makes the rename itself durable; a folder that cannot be synced is no failure of the write.
 void SyncFolder(const fs::path& target) {
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    Descriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (fd.get() >= 0) {
         ::fsync(fd.get());
     }
@@ -150,7 +127,7 @@ bool ReplaceFile(const fs::path& target, std::string_view bytes) {
     if (!temp) {
         return false;
     }
-    Descriptor fd(rawFd);
+    FileDescriptor fd(rawFd);
     KeepMode(fd.get(), target);
     bool ok = WriteAll(fd.get(), bytes) && ::fsync(fd.get()) == 0;
     ok = fd.Close() && ok;

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "http_exchange.h"
+#include "null_view.h"
 #include "query_engine.h"
 #include "sequencer.h"
 #include "site.h"
@@ -50,18 +51,10 @@ private:
     std::thread m_thread;
 };
 
-// The view of the window during a query: the inputs of a sample vehicle, Timer1 as the tick.
-class TickedView : public QueryView {
+// The view of the window during a query: Timer1 as the tick, stopped at the query's end.
+class TickedView : public testing::NullView {
 public:
     explicit TickedView(QTimer& tick) : m_tick(tick) {}
-    std::string ProvinceText() const override { return "京"; }
-    int ProvinceIndex() const override { return 0; }
-    std::string PlateText() const override { return "A12345"; }
-    std::string EngineText() const override { return "123456"; }
-    void AppendLogLine(const std::string&) override {}
-    int AddRow(ResultTable) override { return 0; }
-    void SetCaption(ResultTable, int, const std::string&) override {}
-    void AppendSubItem(ResultTable, int, const std::string&) override {}
     void StopQueryTick() override {
         m_tick.stop();
         QCoreApplication::quit();

@@ -6,25 +6,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "null_view.h"
 #include "query_engine.h"
 #include "text.h"
 
 namespace quorvin {
 namespace {
-
-// A view that takes the rows and lines and drops them.
-class NullView : public QueryView {
-public:
-    std::string ProvinceText() const override { return "京"; }
-    int ProvinceIndex() const override { return 0; }
-    std::string PlateText() const override { return "a12345"; }
-    std::string EngineText() const override { return "12345六"; }
-    void AppendLogLine(const std::string&) override {}
-    int AddRow(ResultTable) override { return 0; }
-    void SetCaption(ResultTable, int, const std::string&) override {}
-    void AppendSubItem(ResultTable, int, const std::string&) override {}
-    void StopQueryTick() override {}
-};
 
 std::string Page(const char* name) {
     std::ifstream in(std::string(QUORVIN_FIXTURES) + "/pages/" + name, std::ios::binary);
@@ -50,7 +37,7 @@ std::string Padded(const char* name, size_t size) {
 
 void Scrape(benchmark::State& state, const char* name, Stage kind) {
     const std::string page = Padded(name, static_cast<size_t>(state.range(0)));
-    NullView view;
+    testing::NullView view;
     QueryEngine engine(view);
     for (auto _ : state) {
         engine.State().RequestKind = kind;

@@ -3,29 +3,13 @@
 #include <cstdint>
 #include <string>
 
+#include "null_view.h"
 #include "query_engine.h"
 #include "result_tables.h"
 #include "text.h"
 
-namespace {
-
-class NullView : public quorvin::QueryView {
-public:
-    std::string ProvinceText() const override { return "京"; }
-    int ProvinceIndex() const override { return 0; }
-    std::string PlateText() const override { return "a12345"; }
-    std::string EngineText() const override { return "123456"; }
-    void AppendLogLine(const std::string&) override {}
-    int AddRow(quorvin::ResultTable) override { return 0; }
-    void SetCaption(quorvin::ResultTable, int, const std::string&) override {}
-    void AppendSubItem(quorvin::ResultTable, int, const std::string&) override {}
-    void StopQueryTick() override {}
-};
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    NullView view;
+    quorvin::testing::NullView view;
     quorvin::QueryEngine engine(view);
     engine.State().RequestKind = static_cast<quorvin::Stage>(QUORVIN_FUZZ_KIND);
     engine.State().Busy = true;

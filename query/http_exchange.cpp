@@ -15,6 +15,7 @@
 #include <iostream>
 #include <mutex>
 
+#include "file_descriptor.h"
 #include "query_engine.h"
 #include "site.h"
 #include "text.h"
@@ -34,22 +35,6 @@ std::string FrameRequest(std::string_view path, std::string_view headers, std::s
 namespace {
 
 using SteadyClock = std::chrono::steady_clock;
-
-class SocketHandle {
-public:
-    explicit SocketHandle(int fd) : m_fd(fd) {}
-    ~SocketHandle() {
-        if (m_fd >= 0) {
-            ::close(m_fd);
-        }
-    }
-    SocketHandle(const SocketHandle&) = delete;
-    SocketHandle& operator=(const SocketHandle&) = delete;
-    int fd() const { return m_fd; }
-
-private:
-    int m_fd = -1;
-};
 
 // Milliseconds left until `deadline`, for poll: at least 0.
 int MillisecondsUntil(SteadyClock::time_point deadline) {
@@ -158,8 +143,8 @@ TransferResult Transfer(const std::string& host, int port, std::string_view requ
                         const TransferBounds& bounds) {
     using Outcome = TransferResult::Outcome;
     TransferResult result;
-    const SocketHandle socket(OpenSocket());
-    if (socket.fd() < 0) {
+    const FileDescriptor socket(OpenSocket());
+    if (socket.get() < 0) {
         result.outcome = Outcome::NoSocket;
         return result;
     }
@@ -168,14 +153,14 @@ TransferResult Transfer(const std::string& host, int port, std::string_view requ
         result.outcome = Outcome::LookupFailed;
         return result;
     }
-    if (const int error = Connect(socket.fd(), address, bounds.connect); error != 0) {
+    if (const int error = Connect(socket.get(), address, bounds.connect); error != 0) {
         result.outcome = Outcome::ConnectFailed;
         result.error = error;
         return result;
     }
     const auto deadline = SteadyClock::now() + bounds.read;
-    SendAll(socket.fd(), request, deadline);
-    result.answer = ReceiveAll(socket.fd(), deadline);
+    SendAll(socket.get(), request, deadline);
+    result.answer = ReceiveAll(socket.get(), deadline);
     return result;
 }
 

@@ -144,10 +144,12 @@ void QueryEngine::HandleResponse(std::string_view answer) {
 void QueryEngine::HandleVehiclePage(std::string_view answer) {
     // The plate is looked for as it was sent: trimmed, and upper-cased as the site prints it.
     m_state.PlateText = m_view.ProvinceText() + AsciiUpper(Trim(m_view.PlateText()));
-    if (!Contains(answer, m_state.PlateText)) {
+    const size_t plate = answer.find(m_state.PlateText);
+    if (plate == std::string_view::npos) {
         return;
     }
-    const std::string table = ExtractBetween(m_state.PlateText, "</table></td>", answer);
+    const std::string table =
+        ExtractBetween(m_state.PlateText, "</table></td>", answer.substr(plate));
     const std::string vehicle = CleanVehicle(ExtractBetween("</script>", "</TR", table));
     const bool unprocessed = ShowVehicle(m_view, m_state.PlateText, vehicle);
     m_view.AppendLogLine(Stamp() + "，系统提示：" + vehicle);

@@ -1,34 +1,11 @@
 #include "window_fixture.h"
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
 #include <QTest>
 
 namespace quorvin::testing {
-
-ClosedLoopbackPort::ClosedLoopbackPort() : m_fd(::socket(AF_INET, SOCK_STREAM, 0)) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (m_fd < 0 || ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-        ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        ADD_FAILURE() << "cannot bind a loopback port";
-        return;
-    }
-    m_port = ntohs(address.sin_port);
-}
-
-ClosedLoopbackPort::~ClosedLoopbackPort() {
-    if (m_fd >= 0) {
-        ::close(m_fd);
-    }
-}
 
 BoxAnswerer::BoxAnswerer(std::function<bool()> until) : m_until(std::move(until)) {
     QObject::connect(&m_poll, &QTimer::timeout, [this] { Poll(); });

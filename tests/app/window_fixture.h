@@ -18,6 +18,7 @@
 #include <ostream>
 
 #include "form1.h"
+#include "loopback_server.h"
 
 // Readable failure messages for the Qt values the tests compare.
 inline void PrintTo(const QString& text, std::ostream* out) {
@@ -37,20 +38,6 @@ inline void PrintTo(const QRect& rect, std::ostream* out) {
 }
 
 namespace quorvin::testing {
-
-// A loopback port that is bound but not listening: every connection to it is refused at once.
-class ClosedLoopbackPort {
-public:
-    ClosedLoopbackPort();
-    ~ClosedLoopbackPort();
-    ClosedLoopbackPort(const ClosedLoopbackPort&) = delete;
-    ClosedLoopbackPort& operator=(const ClosedLoopbackPort&) = delete;
-    int Port() const { return m_port; }
-
-private:
-    int m_fd = -1;
-    int m_port = 0;
-};
 
 // Answers the next modal message box: records what it shows, waits (at most 5 s) until
 // `until` holds while the box is open, then presses its OK button.

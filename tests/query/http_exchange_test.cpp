@@ -55,7 +55,8 @@ TEST(Transfer, ReadsEverythingUntilTheServerCloses) {
 }
 
 TEST(Transfer, ReportsWhyItCouldNotConnect) {
-    const auto refused = Transfer("127.0.0.1", testing::ClosedPort(), "x", kBounds);
+    const testing::ClosedLoopbackPort closed;
+    const auto refused = Transfer("127.0.0.1", closed.Port(), "x", kBounds);
     EXPECT_EQ(refused.outcome, Outcome::ConnectFailed);
     EXPECT_EQ(refused.error, ECONNREFUSED);
     EXPECT_EQ(Transfer("quorvin-test.invalid", 80, "x", kBounds).outcome, Outcome::LookupFailed);

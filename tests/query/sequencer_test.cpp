@@ -104,7 +104,8 @@ TEST_F(SequencerTest, ATickWhileBusyOrAfterTheEndSendsNothing) {
 }
 
 TEST_F(SequencerTest, ARefusedConnectionIsLoggedAndTheNextTickStartsOver) {
-    QueryEngine engine(view, OptionsFor("127.0.0.1", testing::ClosedPort()));
+    const testing::ClosedLoopbackPort closed;
+    QueryEngine engine(view, OptionsFor("127.0.0.1", closed.Port()));
     engine.State().QueryStage = Stage::ViolationList;
     engine.Timer1Timer();
     const std::string failure = LogStamp(kNow) + "，连接网站失败:" + std::to_string(ECONNREFUSED);

@@ -155,11 +155,22 @@ void LoopbackServer::Handle(int fd, const Reply& reply) {
     }
 }
 
-int ClosedPort() {
-    int port = 0;
-    const int fd = BindLoopback(port);
-    ::close(fd);
-    return port;
+ClosedLoopbackPort::ClosedLoopbackPort() : m_fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (m_fd < 0 || ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+        ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        throw std::runtime_error("cannot bind a loopback port");
+    }
+    m_port = ntohs(address.sin_port);
+}
+
+ClosedLoopbackPort::~ClosedLoopbackPort() {
+    if (m_fd >= 0) {
+        ::close(m_fd);
+    }
 }
 
 }  // namespace quorvin::testing

@@ -47,7 +47,19 @@ private:
     std::thread m_thread;
 };
 
-// A port on 127.0.0.1 where nothing listens.
-int ClosedPort();
+// A port on 127.0.0.1 that is bound but not listening, for as long as this object lives: every
+// connection to it is refused at once.
+class ClosedLoopbackPort {
+public:
+    ClosedLoopbackPort();
+    ~ClosedLoopbackPort();
+    ClosedLoopbackPort(const ClosedLoopbackPort&) = delete;
+    ClosedLoopbackPort& operator=(const ClosedLoopbackPort&) = delete;
+    int Port() const { return m_port; }
+
+private:
+    int m_fd = -1;
+    int m_port = 0;
+};
 
 }  // namespace quorvin::testing
