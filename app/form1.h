@@ -35,8 +35,6 @@ public:
     // `configPath` is the full path of config.ini. Runs FormCreate before returning.
     TForm1(EngineOptions options, std::filesystem::path configPath, QWidget* parent = nullptr);
 
-    QueryEngine& Engine() { return m_engine; }
-
     // Edit1 and Edit2 from config.ini, and back (trimmed): "CarCode" first, then "EngCode".
     // writeconfig throws SettingsError when the file cannot be written.
     void readconfig();

@@ -18,6 +18,7 @@
 
 #include "artwork.h"
 #include "form1.h"
+#include "provinces.h"
 #include "report_view.h"
 
 namespace quorvin {
@@ -34,10 +35,15 @@ constexpr int kDetailPanelHeight = 56;
 constexpr int kStatusBarHeight = 19;
 constexpr int kQueryTickMsecs = 10;
 
-const QStringList kProvinces = {
-    "京", "津", "冀", "晋", "蒙", "辽", "吉", "黑", "沪", "苏", "浙", "皖", "闽", "赣", "鲁", "豫",
-    "鄂", "湘", "粤", "桂", "琼", "渝", "川", "贵", "云", "藏", "陕", "甘", "青", "宁", "新", "台",
-};
+// The province list's items, in the order of their region codes' table.
+QStringList ProvinceItems() {
+    QStringList items;
+    for (const Province& province : kProvinces) {
+        items << QString::fromUtf8(province.character.data(),
+                                   static_cast<qsizetype>(province.character.size()));
+    }
+    return items;
+}
 
 // "宋体" at 12 pixels; WenQuanYi Micro Hei stands in where 宋体 is not installed.
 QFont WindowFont() {
@@ -130,7 +136,7 @@ QWidget* TForm1::BuildInputGroup(QWidget* parent) {
     ComboBox1 = Named(new QComboBox(group), "ComboBox1");
     ComboBox1->setEditable(true);
     ComboBox1->setInsertPolicy(QComboBox::NoInsert);
-    ComboBox1->addItems(kProvinces);
+    ComboBox1->addItems(ProvinceItems());
     ComboBox1->setCurrentIndex(0);
     ComboBox1->setGeometry(130, 26, 46, 20);
     ComboBox1->setAccessibleName(QStringLiteral("车牌省份"));

@@ -16,7 +16,7 @@
 #include "http_exchange.h"
 #include "null_view.h"
 #include "query_engine.h"
-#include "sequencer.h"
+#include "requests.h"
 #include "site.h"
 #include "standin_site.h"
 #include "text.h"

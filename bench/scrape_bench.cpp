@@ -3,9 +3,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
+#include "fixtures.h"
 #include "null_view.h"
 #include "query_engine.h"
 #include "text.h"
@@ -13,17 +12,10 @@
 namespace quorvin {
 namespace {
 
-std::string Page(const char* name) {
-    std::ifstream in(std::string(QUORVIN_FIXTURES) + "/pages/" + name, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return DecodeCp936(bytes.str());
-}
-
 // Pads a page to `size` bytes with ordinary page content (markup and Chinese text) just after
 // "<body>", so that every search for a marker runs over the padding.
 std::string Padded(const char* name, size_t size) {
-    std::string page = Page(name);
+    std::string page = testing::FixturePage(name);
     const std::string line =
         "<tr><td class=\"note\">\xe6\xb8\xa9\xe9\xa6\xa8\xe6\x8f\x90\xe7\xa4\xba "
         "notice text with <a href=\"/help.htm\">help</a></td></tr>\r\n";
@@ -38,10 +30,11 @@ std::string Padded(const char* name, size_t size) {
 void Scrape(benchmark::State& state, const char* name, Stage kind) {
     const std::string page = Padded(name, static_cast<size_t>(state.range(0)));
     testing::NullView view;
-    QueryEngine engine(view);
+    QueryState outstanding;
+    outstanding.RequestKind = kind;
+    outstanding.Busy = true;
     for (auto _ : state) {
-        engine.State().RequestKind = kind;
-        engine.State().Busy = true;
+        QueryEngine engine(view, {}, outstanding);
         engine.HandleResponse(page);
         benchmark::DoNotOptimize(engine.State().QueryStage);
     }

@@ -1,21 +1,40 @@
-// HandleResponse on arbitrary bytes, decoded as an answer is; the page kind is set at build time.
+// The page cuts on arbitrary bytes, decoded as an answer is, and the rows made of what they cut
+// out; the page kind is set at build time.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "null_view.h"
-#include "query_engine.h"
 #include "result_tables.h"
+#include "scraping.h"
 #include "text.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+namespace {
+
+void Scrape(const std::string& page) {
     quorvin::testing::NullView view;
-    quorvin::QueryEngine engine(view);
-    engine.State().RequestKind = static_cast<quorvin::Stage>(QUORVIN_FUZZ_KIND);
-    engine.State().Busy = true;
+    if constexpr (QUORVIN_FUZZ_KIND == 1) {
+        if (const auto vehicle = quorvin::ScrapeVehicle(page, "京A12345")) {
+            quorvin::ShowVehicle(view, "京A12345", *vehicle);
+        }
+        (void)quorvin::ScrapeHiddenFormValues(page);
+        (void)quorvin::ScrapeSessionCookie(page);
+    } else if constexpr (QUORVIN_FUZZ_KIND == 2) {
+        if (const auto list = quorvin::ScrapeViolationList(page)) {
+            quorvin::ShowViolation(view, list->violation);
+        }
+    } else {
+        if (const auto detail = quorvin::ScrapeViolationDetail(page)) {
+            quorvin::ShowViolationDetail(view, *detail);
+        }
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
-        engine.HandleResponse(
-            quorvin::DecodeCp936(std::string_view(reinterpret_cast<const char*>(data), size)));
+        Scrape(quorvin::DecodeCp936(std::string_view(reinterpret_cast<const char*>(data), size)));
     } catch (const quorvin::ListIndexError&) {
         // A page with too few fields: reported to the user, not a fault.
     }

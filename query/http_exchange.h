@@ -1,7 +1,8 @@
-// Carrying one request: HTTP/1.1 framing on plain text, and the TCP transfer on POSIX sockets.
+// Carrying one request: HTTP/1.1 framing on plain text, and the transfer over the socket seam.
 #pragma once
 
 #include <chrono>
+#include <stop_token>
 #include <string>
 #include <string_view>
 
@@ -10,9 +11,6 @@ namespace quorvin {
 // The request: "GET" or "POST" (for a non-empty body), the path, " HTTP/1.1", CR LF, the header
 // block unchanged, CR LF, and the body untrimmed, but only when it is not blank.
 std::string FrameRequest(std::string_view path, std::string_view headers, std::string_view body);
-
-// Creates an IPv4 TCP socket in non-blocking mode; -1 when none can be made.
-int OpenSocket();
 
 struct TransferBounds {
     std::chrono::milliseconds connect{10'000};
@@ -24,7 +22,7 @@ struct TransferResult {
         Answered,       // connected; `answer` holds what arrived before the close or the bound
         NoSocket,       // no socket could be made
         LookupFailed,   // the host name gave no IPv4 address
-        ConnectFailed,  // refused, unreachable or out of time; `error` is the errno
+        ConnectFailed,  // refused, unreachable or out of time; `error` is the system's number
     };
     Outcome outcome = Outcome::Answered;
     int error = 0;
@@ -33,7 +31,8 @@ struct TransferResult {
 
 // Connects to host:port, sends every byte of `request` and reads in 1024-byte pieces until the
 // server closes, a receive fails or the read bound expires. The socket is closed on every path.
+// A stop asked for through `stop` ends the transfer within a few milliseconds.
 TransferResult Transfer(const std::string& host, int port, std::string_view request,
-                        const TransferBounds& bounds);
+                        const TransferBounds& bounds, const std::stop_token& stop = {});
 
 }  // namespace quorvin

@@ -2,44 +2,19 @@
 // query view's 10 ms tick, and shows what it finds through the query view.
 #pragma once
 
-#include <chrono>
-#include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 
+#include "engine_options.h"
 #include "query_state.h"
 #include "query_view.h"
 
 namespace quorvin {
 
-// Where every connection goes instead of the site's own hosts (the stand-in site, tests).
-struct SiteAddress {
-    std::string host;
-    int port = 0;
-};
-
-// "HOST:PORT" with a port of 1 to 65535; nothing for any other text.
-std::optional<SiteAddress> ParseSiteAddress(std::string_view text);
-
-struct EngineOptions {
-    // Longest wait for a connection; expiry counts as a failed connection.
-    std::chrono::milliseconds connectBound{10'000};
-    // Longest time for sending a request and reading its whole answer; expiry ends the reading.
-    std::chrono::milliseconds readBound{60'000};
-    // Sends every connection here, request bytes unchanged, without looking up the site's names.
-    std::optional<SiteAddress> site;
-    // The clock of the log stamps.
-    std::function<std::chrono::system_clock::time_point()> clock = std::chrono::system_clock::now;
-
-    // The defaults, with `site` from QUORVIN_SITE; an unparsable value is reported once on
-    // standard error and ignored.
-    static EngineOptions FromEnvironment();
-};
-
 class QueryEngine {
 public:
-    explicit QueryEngine(QueryView& view, EngineOptions options = {});
+    // An engine whose query stands at `state`: a new program's state by default.
+    explicit QueryEngine(QueryView& view, EngineOptions options = {}, QueryState state = {});
 
     // Back to the first stage: RequestKind None, QueryStage Portal, Busy off. Texts are kept.
     void ResetQuery();
@@ -59,7 +34,6 @@ public:
     void HandleResponse(std::string_view answer);
 
     const QueryState& State() const { return m_state; }
-    QueryState& State() { return m_state; }
 
 private:
     std::string Stamp() const;

@@ -8,7 +8,6 @@
 namespace quorvin {
 namespace {
 
-constexpr std::string_view kFieldEnd = "、";
 constexpr std::string_view kColon = "：";
 constexpr std::string_view kUnprocessed = "违法未处理";
 
@@ -33,11 +32,11 @@ FieldList SplitFields(std::string_view text) {
     text = text.substr(0, text.find('\0'));
     FieldList fields;
     size_t pos = 0;
-    size_t separator = text.find(kFieldEnd);
+    size_t separator = text.find(kFieldSeparator);
     size_t lineBreak = text.find_first_of("\r\n");
     while (pos < text.size()) {
         if (separator < pos) {
-            separator = text.find(kFieldEnd, pos);
+            separator = text.find(kFieldSeparator, pos);
         }
         if (lineBreak < pos) {
             lineBreak = text.find_first_of("\r\n", pos);
@@ -46,7 +45,7 @@ FieldList SplitFields(std::string_view text) {
         fields.emplace_back(text.substr(pos, end - pos));
         pos = end;
         if (end == separator) {
-            pos += kFieldEnd.size();
+            pos += kFieldSeparator.size();
             continue;
         }
         if (pos < text.size() && text[pos] == '\r') {

@@ -19,6 +19,9 @@ public:
 
 using FieldList = std::vector<std::string>;
 
+// What ends a field in a cleaned text, besides a line break.
+inline constexpr std::string_view kFieldSeparator = "、";
+
 // Splits at every "、" and every line break (CR LF, lone CR, lone LF). A break at the very end
 // adds no empty field, two in a row give an empty field, an empty text gives none; a NUL ends
 // the text.

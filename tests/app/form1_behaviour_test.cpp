@@ -6,6 +6,10 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "fixtures.h"
+#include "loopback_server.h"
+#include "site.h"
+#include "text.h"
 #include "window_fixture.h"
 
 namespace quorvin::testing {
@@ -117,22 +121,21 @@ INSTANTIATE_TEST_SUITE_P(Cases, BlankInput,
                                     TriggerName(std::get<1>(info.param));
                          });
 
-TEST_F(Form1Behaviour, WarningWhileIdleLeavesTheTickOffAndTheStateAlone) {
+TEST_F(Form1Behaviour, WarningWhileIdleLeavesTheTickOffAndTheWindowAlone) {
     Fill("A12345", "");
-    Form().Engine().State().QueryStage = Stage::Done;
     BoxAnswerer answer;
     Pull(Trigger::Button);
     EXPECT_TRUE(answer.Answered());
+    QTest::qWait(50);
     EXPECT_FALSE(Ticking());
-    EXPECT_EQ(Form().Engine().State().QueryStage, Stage::Done);
+    EXPECT_TRUE(Log().isEmpty());
 }
 
 // Starting a query over a halted or finished one.
 
 struct PriorQuery {
     const char* name;
-    Stage stage;
-    bool busy;
+    const char* vehiclePage;  // what the site answers the vehicle lookup
 };
 
 void PrintTo(const PriorQuery& prior, std::ostream* out) {
@@ -140,16 +143,31 @@ void PrintTo(const PriorQuery& prior, std::ostream* out) {
 }
 
 class StartQuery : public Form1Behaviour,
-                   public ::testing::WithParamInterface<std::tuple<PriorQuery, Trigger>> {};
+                   public ::testing::WithParamInterface<std::tuple<PriorQuery, Trigger>> {
+protected:
+    void SetUp() override {
+        const std::string normal =
+            EncodeCp936(Replaced(FixturePage("vehicle_normal.http"), "沪B67890", "京A12345"));
+        const std::string page = std::get<0>(GetParam()).vehiclePage;
+        m_site = std::make_unique<LoopbackServer>(
+            std::vector<Reply>{Reply{""}, Reply{page == "normal" ? normal : page}});
+        EngineOptions options = Options();
+        options.site = SiteAddress{"127.0.0.1", m_site->Port()};
+        Show(std::move(options));
+    }
+
+    std::unique_ptr<LoopbackServer> m_site;
+};
 
 TEST_P(StartQuery, ClearsTablesAndLogAndStartsAtTheFirstStage) {
     const auto& [prior, trigger] = GetParam();
+    // The earlier query: it halts at an unknown vehicle's page, or ends after a vehicle row.
+    Fill("A12345", "E6789");
+    Pull(Trigger::Button);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_site->Connections() >= 2; }, 5000));
+    QTest::qWait(50);
     FillTables();
     Form().AppendLogLine("an earlier query");
-    QueryState& state = Form().Engine().State();
-    state.QueryStage = prior.stage;
-    state.RequestKind = prior.stage;
-    state.Busy = prior.busy;
     Fill(" A12345 ", "E6789");
 
     Pull(trigger);
@@ -158,17 +176,18 @@ TEST_P(StartQuery, ClearsTablesAndLogAndStartsAtTheFirstStage) {
     EXPECT_EQ(Rows("ListView2"), 0);
     EXPECT_EQ(Rows("ListView3"), 0);
     EXPECT_TRUE(Log().isEmpty());
-    EXPECT_EQ(state.QueryStage, Stage::Portal);
-    EXPECT_EQ(state.RequestKind, Stage::None);
-    EXPECT_FALSE(state.Busy);
     EXPECT_TRUE(Ticking());
     // The edits keep what was typed; the engine trims where it needs to.
     EXPECT_EQ(Find<QLineEdit>("Edit1")->text(), " A12345 ");
+    // The next tick sends the portal request again, with a new start line.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_site->Connections() >= 3; }, 5000));
+    EXPECT_TRUE(m_site->Requests().at(2).starts_with("GET " + std::string(site::kPortalPage)));
+    EXPECT_TRUE(Log().section(u'\n', 0, 0).endsWith("：机动车京 A12345 开始查询"));
 }
 
 const PriorQuery kPriorQueries[] = {
-    {"Halted", Stage::ViolationList, true},
-    {"Finished", Stage::Done, false},
+    {"Halted", "HTTP/1.1 200 OK\r\n\r\n<html>no such vehicle</html>"},
+    {"Finished", "normal"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, StartQuery,

@@ -5,9 +5,9 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "log_stamp.h"
 #include "loopback_server.h"
 #include "site.h"
-#include "text.h"
 #include "window_fixture.h"
 
 namespace quorvin::testing {
@@ -39,7 +39,6 @@ TEST_F(Form1Loopback, AQueryAsksForThePortalAndLogsItsStart) {
               std::string::npos);
     const QString log = Find<QPlainTextEdit>("Memo1")->toPlainText();
     EXPECT_EQ(log.section(u'\n', 0, 0).toStdString(), LogStamp(when) + "：机动车京A12345开始查询");
-    EXPECT_EQ(Form().Engine().State().RequestKind, Stage::Vehicle);
 }
 
 }  // namespace

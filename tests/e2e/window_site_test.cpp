@@ -63,9 +63,9 @@ protected:
         return cells;
     }
 
+    // The query is over once its tick has stopped.
     bool WaitForEnd() {
-        return QTest::qWaitFor([this] { return Form().Engine().State().QueryStage == Stage::Done; },
-                               10'000);
+        return QTest::qWaitFor([this] { return !Find<QTimer>("Timer1")->isActive(); }, 10'000);
     }
 
     QStringList LogLines() { return Find<QPlainTextEdit>("Memo1")->toPlainText().split(u'\n'); }

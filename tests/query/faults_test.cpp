@@ -44,8 +44,9 @@ protected:
         options.site = SiteAddress{"127.0.0.1", server->Port()};
         options.connectBound = 2s;
         options.readBound = 10s;
-        engine = std::make_unique<QueryEngine>(view, options);
-        engine->State().QueryStage = stage;
+        QueryState state;
+        state.QueryStage = stage;
+        engine = std::make_unique<QueryEngine>(view, options, state);
         engine->Timer1Timer();
         return *engine;
     }

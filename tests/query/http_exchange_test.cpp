@@ -5,10 +5,8 @@
 #include "case_name.h"
 
 #include <cerrno>
-#include <cstdlib>
 
 #include "loopback_server.h"
-#include "query_engine.h"
 
 namespace quorvin {
 namespace {
@@ -79,36 +77,6 @@ TEST(Transfer, APeerThatHasGoneAwayDoesNotKillTheProgram) {
     const auto result = Transfer("127.0.0.1", server.Port(), large, kBounds);
     EXPECT_EQ(result.outcome, Outcome::Answered);
     EXPECT_EQ(result.answer, "");
-}
-
-TEST(SiteAddress, Parses) {
-    const auto site = ParseSiteAddress("127.0.0.1:8080");
-    ASSERT_TRUE(site);
-    EXPECT_EQ(site->host, "127.0.0.1");
-    EXPECT_EQ(site->port, 8080);
-    EXPECT_EQ(ParseSiteAddress("localhost:1")->host, "localhost");
-    for (const char* bad : {"", "127.0.0.1", ":80", "host:", "host:0", "host:65536", "host:8o",
-                            "host:-1", "a:b:80", "host: 80"}) {
-        EXPECT_FALSE(ParseSiteAddress(bad)) << bad;
-    }
-}
-
-TEST(SiteAddress, ComesFromTheEnvironmentAndABadValueIsReportedOnce) {
-    ::setenv("QUORVIN_SITE", "127.0.0.1:8080", 1);
-    const auto site = EngineOptions::FromEnvironment().site;
-    ASSERT_TRUE(site);
-    EXPECT_EQ(site->port, 8080);
-
-    ::setenv("QUORVIN_SITE", "no port", 1);
-    ::testing::internal::CaptureStderr();
-    EXPECT_FALSE(EngineOptions::FromEnvironment().site);
-    EXPECT_FALSE(EngineOptions::FromEnvironment().site);
-    const std::string said = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(said.find("QUORVIN_SITE"), std::string::npos);
-    EXPECT_EQ(said.find("QUORVIN_SITE"), said.rfind("QUORVIN_SITE"));
-
-    ::unsetenv("QUORVIN_SITE");
-    EXPECT_FALSE(EngineOptions::FromEnvironment().site);
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 #include <sstream>
 #include <thread>
 
-#include "response_handler.h"
+#include "gbt2260.h"
+#include "sample_vehicles.h"
+#include "scraping.h"
 #include "text.h"
 
 namespace quorvin::standin {
@@ -16,8 +18,6 @@ using namespace std::chrono_literals;
 
 constexpr const char* kPreview = "/jgjww/wzcx/wzcx_preview.jsp";
 constexpr const char* kResult = "/jgjww/wzcx/wzcx_result.jsp";
-constexpr const char* kListMarker = "积 分 违 法 信 息";
-constexpr const char* kDetailMarker = "违 法 行 为 详 细 信 息";
 
 struct Answer {
     int status = 0;
@@ -26,30 +26,6 @@ struct Answer {
     std::string bytes;      // the body as sent
     std::string page;       // the body decoded to UTF-8
 };
-
-// The client's cuts: the vehicle row after the plate, the first violation row, the detail cells.
-std::string ScrapeVehicle(const std::string& page, const std::string& plateText) {
-    return CleanVehicle(
-        ExtractBetween("</script>", "</TR", ExtractBetween(plateText, "</table></td>", page)));
-}
-
-std::string ScrapeViolation(const std::string& page) {
-    const std::string rows = ExtractBetween(
-        R"(style="BACKGROUND-COLOR: #FFFFFF" onmouseout="this.style.backgroundColor=)",
-        "</table></td>", page);
-    const std::string tail =
-        ExtractBetween(R"(style="text-decoration: underline;color:#800080;" >)", "</tr", page);
-    return CleanViolationRow(ExtractBetween(">", "<td title=", rows)) + CleanViolationTail(tail);
-}
-
-std::string ScrapeDetail(const std::string& page) {
-    return CleanViolationDetail(
-        ExtractBetween(R"(<td width="200" height="30" align="center">)", "</table>", page));
-}
-
-std::string Hidden(const std::string& page, const std::string& name) {
-    return ExtractBetween("document.form1." + name + ".value=\"", "\"", page);
-}
 
 // Every line break is CR LF.
 bool OnlyCrLf(std::string_view bytes) {
@@ -143,28 +119,28 @@ TEST_P(SampleVehicleTest, ServesEveryPageTheClientScrapes) {
     EXPECT_TRUE(OnlyCrLf(vehicle.bytes));
     EXPECT_GT(vehicle.page.find(c.plateText), vehicle.page.find("<TR>"));
     EXPECT_EQ(ScrapeVehicle(vehicle.page, c.plateText), c.vehicle);
-    EXPECT_EQ(Hidden(vehicle.page, "hphm"), AsciiUpper(c.carno));
-    EXPECT_EQ(Hidden(vehicle.page, "fdjh"), c.fdjh);
+    const HiddenFormValues hidden = ScrapeHiddenFormValues(vehicle.page);
+    EXPECT_EQ(hidden.hphm, AsciiUpper(c.carno));
+    EXPECT_EQ(hidden.fdjh, c.fdjh);
     EXPECT_TRUE(vehicle.setCookie.starts_with("JSESSIONID=")) << vehicle.setCookie;
     EXPECT_TRUE(vehicle.setCookie.ends_with("; Path=/")) << vehicle.setCookie;
     if (*c.violation == '\0') {
         return;
     }
     const std::string session = SessionOf(vehicle);
-    const std::string form = std::string("sf=") + c.sf + "&fdjh=" + Hidden(vehicle.page, "fdjh") +
-                             "&hpzl=" + Hidden(vehicle.page, "hpzl") +
-                             "&hphm=" + Hidden(vehicle.page, "hphm") +
-                             "&yxqz=" + Hidden(vehicle.page, "yxqz");
+    const std::string form = std::string("sf=") + c.sf + "&fdjh=" + hidden.fdjh +
+                             "&hpzl=" + hidden.hpzl + "&hphm=" + hidden.hphm +
+                             "&yxqz=" + hidden.yxqz;
     const Answer list = Send(kResult, form, session);
     EXPECT_TRUE(OnlyCrLf(list.bytes));
-    EXPECT_NE(list.page.find(kListMarker), std::string::npos);
-    EXPECT_EQ(ScrapeViolation(list.page), c.violation);
-    EXPECT_EQ(ExtractBetween("MM_openBrWindow('", "',", list.page), c.detailPath);
+    const auto violation = ScrapeViolationList(list.page);
+    ASSERT_TRUE(violation);
+    EXPECT_EQ(violation->violation, c.violation);
+    EXPECT_EQ(violation->detailPath, c.detailPath);
 
     const Answer detail = Send(std::string("/jgjww/wzcx/") + c.detailPath, "", session);
     EXPECT_TRUE(OnlyCrLf(detail.bytes));
-    EXPECT_NE(detail.page.find(kDetailMarker), std::string::npos);
-    EXPECT_EQ(ScrapeDetail(detail.page), c.detail);
+    EXPECT_EQ(ScrapeViolationDetail(detail.page), c.detail);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -223,7 +199,7 @@ TEST_F(StandinSiteTest, ServesListAndDetailOnlyWithinTheVehiclesSession) {
     const std::string session = SessionOf(LookUp("11", "A12345", "123456"));
     const std::string other = SessionOf(LookUp("44", "C24680", "135790"));
     ASSERT_NE(session, other);
-    ASSERT_NE(Send(kResult, form, session).page.find(kListMarker), std::string::npos);
+    ASSERT_TRUE(ScrapeViolationList(Send(kResult, form, session).page));
 
     const std::vector<Answer> refused = {
         Send(kResult, form),
@@ -234,10 +210,17 @@ TEST_F(StandinSiteTest, ServesListAndDetailOnlyWithinTheVehiclesSession) {
         Send("/jgjww/wzcx/wzcx_detail.jsp?id=440001", "", session),
     };
     for (size_t i = 0; i < refused.size(); ++i) {
-        EXPECT_EQ(refused[i].page.find(kListMarker), std::string::npos) << "answer " << i;
-        EXPECT_EQ(refused[i].page.find(kDetailMarker), std::string::npos) << "answer " << i;
+        EXPECT_FALSE(ScrapeViolationList(refused[i].page)) << "answer " << i;
+        EXPECT_FALSE(ScrapeViolationDetail(refused[i].page)) << "answer " << i;
     }
     EXPECT_NE(refused[0].page.find("会话已过期，请重新查询。"), std::string::npos);
+}
+
+TEST(StandinProvinces, EveryAbbreviationHasItsRegionCode) {
+    for (const auto& province : quorvin::testing::kGbt2260Provinces) {
+        EXPECT_EQ(ProvinceCode(province.abbreviation), province.code) << province.name;
+    }
+    EXPECT_EQ(ProvinceCode("A"), "");
 }
 
 TEST_F(StandinSiteTest, RefusesAPortInUse) {

@@ -1,9 +1,8 @@
 #include "fixtures.h"
 
-#include <gtest/gtest.h>
-
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 #include "text.h"
 
@@ -12,7 +11,9 @@ namespace quorvin::testing {
 std::string ReadFixture(std::string_view relativePath) {
     const std::string path = std::string(QUORVIN_FIXTURES) + "/" + std::string(relativePath);
     std::ifstream in(path, std::ios::binary);
-    EXPECT_TRUE(in.good()) << "missing fixture " << path;
+    if (!in) {
+        throw std::runtime_error("missing fixture " + path);
+    }
     std::ostringstream bytes;
     bytes << in.rdbuf();
     return bytes.str();

@@ -6,7 +6,7 @@
 
 namespace quorvin::testing {
 
-// The bytes of a fixture file, by its path under tests/fixtures. Fails the test when missing.
+// The bytes of a fixture file, by its path under tests/fixtures. Throws when it is missing.
 std::string ReadFixture(std::string_view relativePath);
 
 // A code page 936 answer page decoded to the program's UTF-8.

@@ -28,8 +28,11 @@ int BindLoopback(int& port) {
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
         ::listen(fd, 16) != 0) {
+        if (fd >= 0) {
+            ::close(fd);
+        }
         throw std::runtime_error("cannot listen on 127.0.0.1");
     }
     socklen_t length = sizeof address;
@@ -109,10 +112,6 @@ LoopbackServer::~LoopbackServer() {
     ::close(m_listener);
 }
 
-std::string LoopbackServer::Address() const {
-    return "127.0.0.1:" + std::to_string(m_port);
-}
-
 std::vector<std::string> LoopbackServer::Requests() const {
     std::lock_guard lock(m_mutex);
     return m_requests;
@@ -162,6 +161,9 @@ ClosedLoopbackPort::ClosedLoopbackPort() : m_fd(::socket(AF_INET, SOCK_STREAM | 
     socklen_t length = sizeof address;
     if (m_fd < 0 || ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
         ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+        }
         throw std::runtime_error("cannot bind a loopback port");
     }
     m_port = ntohs(address.sin_port);

@@ -28,8 +28,6 @@ public:
     LoopbackServer& operator=(const LoopbackServer&) = delete;
 
     int Port() const { return m_port; }
-    // "127.0.0.1:<port>"
-    std::string Address() const;
     std::vector<std::string> Requests() const;
     int Connections() const { return m_connections; }
 

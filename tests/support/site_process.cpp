@@ -12,7 +12,7 @@ namespace quorvin::testing {
 namespace {
 
 // Reads the first line the child prints, waiting at most `millis`.
-std::string FirstLine(int fd, int millis) {
+std::string ReadFirstLine(int fd, int millis) {
     std::string line;
     char c = 0;
     while (line.find('\n') == std::string::npos) {
@@ -34,6 +34,11 @@ SiteProcess::SiteProcess(const std::string& program, int lifetimeSeconds) {
     }
     const std::string lifetime = std::to_string(lifetimeSeconds);
     m_pid = ::fork();
+    if (m_pid < 0) {
+        ::close(out[0]);
+        ::close(out[1]);
+        throw std::runtime_error("fork failed");
+    }
     if (m_pid == 0) {
         ::dup2(out[1], STDOUT_FILENO);
         ::close(out[0]);
@@ -43,18 +48,24 @@ SiteProcess::SiteProcess(const std::string& program, int lifetimeSeconds) {
         ::_exit(127);
     }
     ::close(out[1]);
-    const std::string line = FirstLine(out[0], 10'000);
+    const std::string line = ReadFirstLine(out[0], 10'000);
     ::close(out[0]);
     m_port = std::atoi(line.c_str());
-    if (m_pid < 0 || m_port <= 0) {
+    if (m_port <= 0) {
+        Stop();
         throw std::runtime_error("the stand-in site did not start: " + program);
     }
 }
 
 SiteProcess::~SiteProcess() {
+    Stop();
+}
+
+void SiteProcess::Stop() {
     if (m_pid > 0) {
         ::kill(m_pid, SIGTERM);
         ::waitpid(m_pid, nullptr, 0);
+        m_pid = -1;
     }
 }
 

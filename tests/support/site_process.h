@@ -16,9 +16,10 @@ public:
     SiteProcess& operator=(const SiteProcess&) = delete;
 
     int Port() const { return m_port; }
-    std::string Address() const { return "127.0.0.1:" + std::to_string(m_port); }
 
 private:
+    void Stop();
+
     pid_t m_pid = -1;
     int m_port = 0;
 };

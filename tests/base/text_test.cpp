@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "case_name.h"
+#include "log_stamp.h"
 
 #include <cstdlib>
 #include <ctime>

@@ -1,10 +1,6 @@
-#include "sequencer.h"
+#include "requests.h"
 
-#include <array>
-
-#include "query_engine.h"
 #include "site.h"
-#include "text.h"
 
 namespace quorvin {
 namespace {
@@ -52,19 +48,7 @@ std::string Cookie(std::string_view cookie) {
     return Line("Cookie: ", cookie);
 }
 
-constexpr std::array<std::string_view, 32> kProvinceCodes = {
-    "11", "12", "13", "14", "15", "21", "22", "23", "31", "32", "33", "34", "35", "36", "37", "41",
-    "42", "43", "44", "45", "46", "50", "51", "52", "53", "54", "61", "62", "63", "64", "65", "71",
-};
-
 }  // namespace
-
-std::string_view ProvinceCodeOf(int index) {
-    if (index < 0 || index >= static_cast<int>(kProvinceCodes.size())) {
-        return {};
-    }
-    return kProvinceCodes[static_cast<size_t>(index)];
-}
 
 std::string PortalHeaders() {
     return Line(kAcceptAll) + Line(kLanguage) + Line(kIfModified) + Line(kAgent) + HostPortal() +
@@ -105,77 +89,6 @@ std::string ViolationListBody(std::string_view provinceCode, const HiddenFormVal
         .append("&yxqz=")
         .append(values.yxqz);
     return body;
-}
-
-// The engine's life and its tick.
-
-QueryEngine::QueryEngine(QueryView& view, EngineOptions options)
-    : m_view(view), m_options(std::move(options)) {}
-
-std::string QueryEngine::Stamp() const {
-    return LogStamp(m_options.clock());
-}
-
-void QueryEngine::ResetQuery() {
-    m_state.RequestKind = Stage::None;
-    m_state.QueryStage = Stage::Portal;
-    m_state.Busy = false;
-}
-
-void QueryEngine::Timer1Timer() {
-    if (m_state.Busy) {
-        return;
-    }
-    switch (m_state.QueryStage) {
-        case Stage::Portal:
-            return SendPortalRequest();
-        case Stage::Vehicle:
-            return SendVehicleRequest();
-        case Stage::ViolationList:
-            return SendViolationListRequest();
-        case Stage::ViolationDetail:
-            return SendViolationDetailRequest();
-        case Stage::None:
-        case Stage::Done:
-            return;
-    }
-}
-
-void QueryEngine::SendPortalRequest() {
-    m_state.Busy = true;
-    m_view.AppendLogLine(Stamp() + "：机动车" + m_view.ProvinceText() + m_view.PlateText() +
-                         "开始查询");
-    m_state.RequestKind = Stage::Portal;
-    SendRequest(site::kPortalHost, site::kPortalPage, PortalHeaders(), {});
-}
-
-void QueryEngine::SendVehicleRequest() {
-    m_state.Busy = true;
-    if (const auto code = ProvinceCodeOf(m_view.ProvinceIndex()); !code.empty()) {
-        m_state.ProvinceCode = code;
-    }
-    const std::string body =
-        VehicleBody(m_state.ProvinceCode, Trim(m_view.PlateText()), Trim(m_view.EngineText()));
-    const std::string headers = VehicleHeaders(EncodeCp936(body).size());
-    m_state.RequestKind = Stage::Vehicle;
-    SendRequest(site::kQueryHost, site::kPreviewPage, headers, body);
-}
-
-void QueryEngine::SendViolationListRequest() {
-    m_state.Busy = true;
-    const std::string body = ViolationListBody(m_state.ProvinceCode, m_state.VehicleFormFields);
-    const std::string headers =
-        ViolationListHeaders(EncodeCp936(body).size(), m_state.SessionCookie);
-    m_state.RequestKind = Stage::ViolationList;
-    SendRequest(site::kQueryHost, site::kResultPage, headers, body);
-}
-
-void QueryEngine::SendViolationDetailRequest() {
-    m_state.Busy = true;
-    const std::string path = std::string(site::kServicePath) + m_state.DetailPath;
-    const std::string headers = ViolationDetailHeaders(m_state.SessionCookie);
-    m_state.RequestKind = Stage::ViolationDetail;
-    SendRequest(site::kQueryHost, path, headers, {});
 }
 
 }  // namespace quorvin

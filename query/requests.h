@@ -1,4 +1,4 @@
-// The header lines and bodies of the four requests, and the province codes.
+// The four requests of a query: their header lines and form bodies, as pure functions.
 #pragma once
 
 #include <string>
@@ -7,9 +7,6 @@
 #include "query_state.h"
 
 namespace quorvin {
-
-// The GB/T 2260 province-level code of a province item (0 to 31); empty outside that range.
-std::string_view ProvinceCodeOf(int index);
 
 // The header block of each request, every line ended with CR LF. `bodyBytes` is the
 // Content-Length: the body's length in code page 936 bytes.

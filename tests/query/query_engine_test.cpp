@@ -1,4 +1,4 @@
-#include "sequencer.h"
+#include "query_engine.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -6,8 +6,8 @@
 #include <cerrno>
 
 #include "fixtures.h"
+#include "log_stamp.h"
 #include "loopback_server.h"
-#include "query_engine.h"
 #include "recording_view.h"
 #include "site.h"
 #include "text.h"
@@ -35,6 +35,14 @@ EngineOptions OptionsFor(std::string host, int port) {
     options.readBound = 2s;
     options.clock = [] { return kNow; };
     return options;
+}
+
+// A query standing at `stage`, with nothing outstanding.
+QueryState At(Stage stage, bool busy = false) {
+    QueryState state;
+    state.QueryStage = stage;
+    state.Busy = busy;
+    return state;
 }
 
 std::string Golden(int stage) {
@@ -92,21 +100,19 @@ TEST_F(SequencerTest, AWholeQuerySendsTheFourRequestsByteForByte) {
 
 TEST_F(SequencerTest, ATickWhileBusyOrAfterTheEndSendsNothing) {
     LoopbackServer server({Reply{""}});
-    QueryEngine engine(view, OptionsFor("127.0.0.1", server.Port()));
-    engine.State().Busy = true;
-    engine.Timer1Timer();
-    engine.State().Busy = false;
-    engine.State().QueryStage = Stage::Done;
-    engine.Timer1Timer();
+    QueryEngine busy(view, OptionsFor("127.0.0.1", server.Port()), At(Stage::Vehicle, true));
+    busy.Timer1Timer();
+    QueryEngine done(view, OptionsFor("127.0.0.1", server.Port()), At(Stage::Done));
+    done.Timer1Timer();
     EXPECT_EQ(server.Connections(), 0);
     EXPECT_TRUE(view.log.empty());
-    EXPECT_EQ(engine.State().QueryStage, Stage::Done);
+    EXPECT_EQ(busy.State().QueryStage, Stage::Vehicle);
+    EXPECT_EQ(done.State().QueryStage, Stage::Done);
 }
 
 TEST_F(SequencerTest, ARefusedConnectionIsLoggedAndTheNextTickStartsOver) {
     const testing::ClosedLoopbackPort closed;
-    QueryEngine engine(view, OptionsFor("127.0.0.1", closed.Port()));
-    engine.State().QueryStage = Stage::ViolationList;
+    QueryEngine engine(view, OptionsFor("127.0.0.1", closed.Port()), At(Stage::ViolationList));
     engine.Timer1Timer();
     const std::string failure = LogStamp(kNow) + "，连接网站失败:" + std::to_string(ECONNREFUSED);
     EXPECT_THAT(view.log, ElementsAre(failure));
@@ -143,8 +149,7 @@ TEST_F(SequencerTest, AServerThatNeverClosesIsCutByTheReadBound) {
     LoopbackServer server({vehicle});
     EngineOptions options = OptionsFor("127.0.0.1", server.Port());
     options.readBound = 300ms;
-    QueryEngine engine(view, options);
-    engine.State().QueryStage = Stage::Vehicle;
+    QueryEngine engine(view, options, At(Stage::Vehicle));
     engine.Timer1Timer();
     EXPECT_EQ(engine.State().QueryStage, Stage::ViolationList);  // what arrived was handled
     EXPECT_EQ(engine.State().SessionCookie, " JSESSIONID=4F2A9C");
@@ -160,7 +165,7 @@ TEST_F(SequencerTest, ProvinceCodeFollowsTheSelectedItemAndIsKeptWithoutOne) {
     for (const auto& step : steps) {
         view.provinceIndex = step.index;
         engine.ResetQuery();
-        engine.State().QueryStage = Stage::Vehicle;
+        engine.Timer1Timer();  // the portal: any answer moves on
         engine.Timer1Timer();  // the empty answer leaves the query halted
         EXPECT_EQ(BodyOf(server.Requests().back()),
                   EncodeCp936(std::string("sf=") + step.sf + "&carno=a12345&fdjh=12345六"))
@@ -170,7 +175,6 @@ TEST_F(SequencerTest, ProvinceCodeFollowsTheSelectedItemAndIsKeptWithoutOne) {
 
 TEST_F(SequencerTest, InputsAreSentByteForByteWithoutEscaping) {
     LoopbackServer server({Reply{""}});
-    QueryEngine engine(view, OptionsFor("127.0.0.1", server.Port()));
     const struct {
         const char* name;
         std::string plate, engine, carno, fdjh;
@@ -183,8 +187,7 @@ TEST_F(SequencerTest, InputsAreSentByteForByteWithoutEscaping) {
     for (const auto& c : cases) {
         view.plate = c.plate;
         view.engine = c.engine;
-        engine.ResetQuery();
-        engine.State().QueryStage = Stage::Vehicle;
+        QueryEngine engine(view, OptionsFor("127.0.0.1", server.Port()), At(Stage::Vehicle));
         engine.Timer1Timer();
         const std::string request = server.Requests().back();
         const std::string body = EncodeCp936("sf=11&carno=" + c.carno + "&fdjh=" + c.fdjh);
@@ -193,15 +196,6 @@ TEST_F(SequencerTest, InputsAreSentByteForByteWithoutEscaping) {
                   std::string::npos)
             << c.name;
     }
-}
-
-TEST(Sequencer, ProvinceCodes) {
-    EXPECT_EQ(ProvinceCodeOf(0), "11");
-    EXPECT_EQ(ProvinceCodeOf(8), "31");
-    EXPECT_EQ(ProvinceCodeOf(18), "44");
-    EXPECT_EQ(ProvinceCodeOf(31), "71");
-    EXPECT_EQ(ProvinceCodeOf(-1), "");
-    EXPECT_EQ(ProvinceCodeOf(32), "");
 }
 
 }  // namespace

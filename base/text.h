@@ -2,7 +2,6 @@
 // config.ini are code page 936 (GBK), converted only at those edges.
 #pragma once
 
-#include <chrono>
 #include <string>
 #include <string_view>
 
@@ -14,11 +13,26 @@ std::string DecodeCp936(std::string_view bytes);
 // become "?".
 std::string EncodeCp936(std::string_view utf8);
 
+// Whether `byte` begins a double-byte character of code page 936 (0x81 to 0xFE).
+constexpr bool IsCp936LeadByte(char byte) {
+    const auto b = static_cast<unsigned char>(byte);
+    return b >= 0x81 && b <= 0xFE;
+}
+
 // Removes leading and trailing characters whose code is 32 or less (blanks and controls).
 std::string_view Trim(std::string_view text);
 // Removes trailing characters whose code is 32 or less.
 std::string_view TrimRight(std::string_view text);
+// The text up to its first line break (CR or LF): a value that must stay on one line.
+std::string_view FirstLine(std::string_view text);
 
+// Upper- or lower-cases one ASCII letter; every other byte is returned as it is.
+constexpr char ToUpperAscii(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+constexpr char ToLowerAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 // Upper- or lower-cases the ASCII letters; every other character is left as it is.
 std::string AsciiUpper(std::string_view text);
 std::string AsciiLower(std::string_view text);
@@ -27,8 +41,5 @@ std::string AsciiLower(std::string_view text);
 // inserted. ASCII letters match without regard to case. The search ends at the first NUL:
 // what follows it is copied unchanged. An empty `from` changes nothing.
 std::string ReplaceAllIgnoreCase(std::string_view text, std::string_view from, std::string_view to);
-
-// The log stamp: local time as "yyyy-mm-dd hh:nn:ss".
-std::string LogStamp(std::chrono::system_clock::time_point when);
 
 }  // namespace quorvin

@@ -10,14 +10,9 @@ namespace {
 constexpr std::string_view kDefaultEnding = "\n";
 constexpr auto npos = std::string_view::npos;
 
-bool IsLeadByte(char c) {
-    const auto b = static_cast<unsigned char>(c);
-    return b >= 0x81 && b <= 0xFE;
-}
-
 // Length of the character at `at`: 2 for a lead byte with a byte after it, else 1.
 std::size_t CharLength(std::string_view text, std::size_t at) {
-    return IsLeadByte(text[at]) && at + 1 < text.size() ? 2 : 1;
+    return IsCp936LeadByte(text[at]) && at + 1 < text.size() ? 2 : 1;
 }
 
 // Position of the first character `c`, stepping over double-byte characters (whose second byte
@@ -31,10 +26,6 @@ std::size_t FindChar(std::string_view text, char c) {
     return npos;
 }
 
-char UpperChar(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 // Equal without regard to the case of ASCII letters that stand as characters of their own.
 bool SameName(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) {
@@ -42,8 +33,8 @@ bool SameName(std::string_view a, std::string_view b) {
     }
     for (std::size_t at = 0; at < a.size();) {
         const std::size_t length = CharLength(a, at);
-        const bool same =
-            length == 2 ? a.substr(at, 2) == b.substr(at, 2) : UpperChar(a[at]) == UpperChar(b[at]);
+        const bool same = length == 2 ? a.substr(at, 2) == b.substr(at, 2)
+                                      : ToUpperAscii(a[at]) == ToUpperAscii(b[at]);
         if (!same) {
             return false;
         }

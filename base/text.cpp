@@ -1,54 +1,13 @@
 #include "text.h"
 
-#include <iconv.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <ctime>
 #include <functional>
+
+#include "platform/code_page.h"
 
 namespace quorvin {
 namespace {
 
-// The code page conversion seam: one iconv descriptor for one conversion.
-class Converter {
-public:
-    Converter(const char* to, const char* from) : m_cd(iconv_open(to, from)) {}
-    ~Converter() {
-        if (m_cd != kInvalid) {
-            iconv_close(m_cd);
-        }
-    }
-    Converter(const Converter&) = delete;
-    Converter& operator=(const Converter&) = delete;
-
-    bool ok() const { return m_cd != kInvalid; }
-
-    // Converts as much of `in` as it can, appending to `out`. Returns the number of bytes of
-    // `in` consumed; stops early at a byte sequence that does not convert.
-    size_t Convert(std::string_view in, std::string& out) {
-        char* inPtr = const_cast<char*>(in.data());
-        size_t inLeft = in.size();
-        char buffer[4096];
-        while (inLeft > 0) {
-            char* outPtr = buffer;
-            size_t outLeft = sizeof buffer;
-            const size_t rc = iconv(m_cd, &inPtr, &inLeft, &outPtr, &outLeft);
-            out.append(buffer, static_cast<size_t>(outPtr - buffer));
-            if (rc == static_cast<size_t>(-1) && errno != E2BIG) {
-                break;
-            }
-        }
-        iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
-        return in.size() - inLeft;
-    }
-
-private:
-    static inline const iconv_t kInvalid = reinterpret_cast<iconv_t>(-1);
-    iconv_t m_cd;
-};
-
-constexpr const char* kCodePage = "CP936";
 constexpr std::string_view kReplacementUtf8 = "\xEF\xBF\xBD";
 
 bool IsAscii(char c) {
@@ -91,19 +50,17 @@ std::string ConvertByRuns(std::string_view text, size_t reserve, RunEnd runEnd,
 }  // namespace
 
 std::string DecodeCp936(std::string_view bytes) {
-    Converter converter("UTF-8", kCodePage);
     // A run of double-byte characters ends at an ASCII byte that starts a character; the
     // trail byte of a pair may itself be ASCII.
     auto runEnd = [](std::string_view text, size_t at) {
         while (at < text.size() && !IsAscii(text[at])) {
-            const auto b = static_cast<unsigned char>(text[at]);
-            at += (b >= 0x81 && b <= 0xFE && at + 1 < text.size()) ? 2 : 1;
+            at += (IsCp936LeadByte(text[at]) && at + 1 < text.size()) ? 2 : 1;
         }
         return std::min(at, text.size());
     };
-    auto convertRun = [&converter](std::string_view run, std::string& out) {
+    auto convertRun = [](std::string_view run, std::string& out) {
         while (!run.empty()) {
-            const size_t used = converter.ok() ? converter.Convert(run, out) : 0;
+            const size_t used = platform::DecodeCp936Run(run, out);
             if (used == run.size()) {
                 break;
             }
@@ -115,13 +72,12 @@ std::string DecodeCp936(std::string_view bytes) {
 }
 
 std::string EncodeCp936(std::string_view utf8) {
-    Converter converter(kCodePage, "UTF-8");
     auto runEnd = [](std::string_view text, size_t at) {
         return std::find_if(text.begin() + at, text.end(), IsAscii) - text.begin();
     };
-    auto convertRun = [&converter](std::string_view run, std::string& out) {
+    auto convertRun = [](std::string_view run, std::string& out) {
         while (!run.empty()) {
-            const size_t used = converter.ok() ? converter.Convert(run, out) : 0;
+            const size_t used = platform::EncodeCp936Run(run, out);
             if (used == run.size()) {
                 break;
             }
@@ -140,6 +96,10 @@ std::string_view Trim(std::string_view text) {
     return TrimRight(text);
 }
 
+std::string_view FirstLine(std::string_view text) {
+    return text.substr(0, text.find_first_of("\r\n"));
+}
+
 std::string_view TrimRight(std::string_view text) {
     while (!text.empty() && static_cast<unsigned char>(text.back()) <= 32) {
         text.remove_suffix(1);
@@ -149,18 +109,11 @@ std::string_view TrimRight(std::string_view text) {
 
 namespace {
 
-char UpperChar(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-char LowerChar(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 struct FoldedEqual {
-    bool operator()(char a, char b) const { return UpperChar(a) == UpperChar(b); }
+    bool operator()(char a, char b) const { return ToUpperAscii(a) == ToUpperAscii(b); }
 };
 struct FoldedHash {
-    size_t operator()(char c) const { return std::hash<char>{}(UpperChar(c)); }
+    size_t operator()(char c) const { return std::hash<char>{}(ToUpperAscii(c)); }
 };
 
 template <typename Searcher>
@@ -186,13 +139,13 @@ std::string ReplaceWith(std::string_view text, std::string_view to, const Search
 
 std::string AsciiUpper(std::string_view text) {
     std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(), UpperChar);
+    std::transform(out.begin(), out.end(), out.begin(), ToUpperAscii);
     return out;
 }
 
 std::string AsciiLower(std::string_view text) {
     std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(), LowerChar);
+    std::transform(out.begin(), out.end(), out.begin(), ToLowerAscii);
     return out;
 }
 
@@ -201,23 +154,14 @@ std::string ReplaceAllIgnoreCase(std::string_view text, std::string_view from,
     if (from.empty()) {
         return std::string(text);
     }
-    const bool hasLetters =
-        std::any_of(from.begin(), from.end(), [](char c) { return UpperChar(c) != LowerChar(c); });
+    const bool hasLetters = std::any_of(from.begin(), from.end(),
+                                        [](char c) { return ToUpperAscii(c) != ToLowerAscii(c); });
     if (!hasLetters) {
         return ReplaceWith(text, to, std::boyer_moore_horspool_searcher(from.begin(), from.end()));
     }
     return ReplaceWith(
         text, to,
         std::boyer_moore_horspool_searcher(from.begin(), from.end(), FoldedHash{}, FoldedEqual{}));
-}
-
-std::string LogStamp(std::chrono::system_clock::time_point when) {
-    const std::time_t t = std::chrono::system_clock::to_time_t(when);
-    std::tm local{};
-    localtime_r(&t, &local);
-    char buffer[32];
-    const size_t n = std::strftime(buffer, sizeof buffer, "%Y-%m-%d %H:%M:%S", &local);
-    return std::string(buffer, n);
 }
 
 }  // namespace quorvin

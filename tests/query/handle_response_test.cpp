@@ -1,11 +1,10 @@
-#include "response_handler.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "case_name.h"
+#include <optional>
 
 #include "fixtures.h"
+#include "log_stamp.h"
 #include "query_engine.h"
 #include "recording_view.h"
 #include "result_tables.h"
@@ -22,34 +21,10 @@ using testing::RecordingView;
 using testing::Replaced;
 using Row = RecordingView::Row;
 
-struct ExtractCase {
-    const char* name;
-    std::string start, end, text, expected;
-};
-
-class ExtractBetweenCases : public ::testing::TestWithParam<ExtractCase> {};
-
-TEST_P(ExtractBetweenCases, Extracts) {
-    const auto& c = GetParam();
-    EXPECT_EQ(ExtractBetween(c.start, c.end, c.text), c.expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    ResponseHandler, ExtractBetweenCases,
-    ::testing::Values(ExtractCase{"between", "<b>", "</b>", "x<b>bold</b>y", "bold"},
-                      ExtractCase{"first start, first end after it", "[", "]", "] [a] [b]", "a"},
-                      ExtractCase{"right-trimmed only", "[", "]", "[  a \r\n]", "  a"},
-                      ExtractCase{"end directly after start", "[", "]", "[]", ""},
-                      ExtractCase{"end only before start", "[", "]", "] [", ""},
-                      ExtractCase{"start missing", "[", "]", "a]", ""},
-                      ExtractCase{"case-sensitive", "</TR", "x", "</tr>x", ""},
-                      ExtractCase{"Chinese markers", "号码：", "。", "号码：京A1。", "京A1"}),
-    testing::CaseName());
-
 // An engine with a fixed clock over a recording view, at the moment an answer of `kind` arrives.
 class HandleResponseTest : public ::testing::Test {
 protected:
-    HandleResponseTest() : engine(view, Options()) {
+    HandleResponseTest() {
         view.plate = "a12345";
         view.engine = "12345六";
     }
@@ -60,47 +35,52 @@ protected:
         return options;
     }
 
+    // A query whose request of `kind` is outstanding receives `page`.
     void Answer(Stage kind, const std::string& page) {
-        engine.State().RequestKind = kind;
-        engine.State().QueryStage = kind;
-        engine.State().Busy = true;
-        engine.HandleResponse(page);
+        QueryState state;
+        state.RequestKind = kind;
+        state.QueryStage = kind;
+        state.Busy = true;
+        m_engine.emplace(view, Options(), state);
+        m_engine->HandleResponse(page);
     }
+
+    const QueryState& State() const { return m_engine->State(); }
 
     static std::string Notice(const std::string& text) {
         return LogStamp(kNow) + "，系统提示：" + text;
     }
 
     void ExpectHaltedAt(Stage stage) {
-        EXPECT_TRUE(engine.State().Busy);
-        EXPECT_EQ(engine.State().QueryStage, stage);
+        EXPECT_TRUE(State().Busy);
+        EXPECT_EQ(State().QueryStage, stage);
     }
 
     static inline const auto kNow = std::chrono::system_clock::from_time_t(1772586123);
     RecordingView view;
-    QueryEngine engine;
+
+private:
+    std::optional<QueryEngine> m_engine;
 };
 
 TEST_F(HandleResponseTest, AnyPortalAnswerMovesToTheVehicleStage) {
     for (const std::string page : {"", "HTTP/1.1 404 Not Found\r\n\r\n", "\0garbage"}) {
         Answer(Stage::Portal, page);
-        EXPECT_FALSE(engine.State().Busy);
-        EXPECT_EQ(engine.State().QueryStage, Stage::Vehicle);
+        EXPECT_FALSE(State().Busy);
+        EXPECT_EQ(State().QueryStage, Stage::Vehicle);
     }
     EXPECT_THAT(view.log, IsEmpty());
 }
 
 TEST_F(HandleResponseTest, NoRequestSinceTheResetChangesNothing) {
-    engine.State().RequestKind = Stage::None;
-    engine.State().Busy = true;
-    engine.HandleResponse(FixturePage("vehicle_unprocessed.http"));
-    EXPECT_TRUE(engine.State().Busy);
+    Answer(Stage::None, FixturePage("vehicle_unprocessed.http"));
+    EXPECT_TRUE(State().Busy);
     EXPECT_THAT(view.log, IsEmpty());
 }
 
 TEST_F(HandleResponseTest, VehicleWithUnprocessedViolations) {
     Answer(Stage::Vehicle, FixturePage("vehicle_unprocessed.http"));
-    const QueryState& s = engine.State();
+    const QueryState& s = State();
     EXPECT_EQ(s.PlateText, "京A12345");
     EXPECT_THAT(view.Rows(ResultTable::Vehicle),
                 ElementsAre(Row{"京A12345", "小型汽车", "蓝色", "2027-06-30", "违法未处理"}));
@@ -122,17 +102,17 @@ TEST_F(HandleResponseTest, VehicleWithAnotherStatusEndsTheQuery) {
     EXPECT_THAT(view.Rows(ResultTable::Vehicle),
                 ElementsAre(Row{"沪B67890", "小型汽车", "蓝色", "2027-06-30", "正常"}));
     EXPECT_THAT(view.log, ElementsAre(Notice("小型汽车、蓝色、2027-06-30、正常、")));
-    EXPECT_FALSE(engine.State().Busy);
-    EXPECT_EQ(engine.State().QueryStage, Stage::Done);
+    EXPECT_FALSE(State().Busy);
+    EXPECT_EQ(State().QueryStage, Stage::Done);
     EXPECT_EQ(view.tickStops, 1);
-    EXPECT_EQ(engine.State().SessionCookie, "");
+    EXPECT_EQ(State().SessionCookie, "");
 }
 
 TEST_F(HandleResponseTest, PlateIsLookedForTrimmedAndUpperCased) {
     view.plate = "  a12345 ";
     Answer(Stage::Vehicle, FixturePage("vehicle_unprocessed.http"));
-    EXPECT_EQ(engine.State().PlateText, "京A12345");
-    EXPECT_EQ(engine.State().QueryStage, Stage::ViolationList);
+    EXPECT_EQ(State().PlateText, "京A12345");
+    EXPECT_EQ(State().QueryStage, Stage::ViolationList);
 }
 
 TEST_F(HandleResponseTest, UnrecognisedVehiclePageHaltsTheQuery) {
@@ -149,7 +129,7 @@ TEST_F(HandleResponseTest, UnrecognisedVehiclePageHaltsTheQuery) {
     for (const auto& c : cases) {
         Answer(Stage::Vehicle, c.page);
         ExpectHaltedAt(Stage::Vehicle);
-        EXPECT_EQ(engine.State().PlateText, "京A12345") << c.name;
+        EXPECT_EQ(State().PlateText, "京A12345") << c.name;
     }
     EXPECT_THAT(view.log, IsEmpty());
     EXPECT_THAT(view.Rows(ResultTable::Vehicle), IsEmpty());
@@ -182,25 +162,25 @@ TEST_F(HandleResponseTest, CookieIsTheFirstSetCookieUpToItsSemicolon) {
     };
     for (const auto& c : cases) {
         Answer(Stage::Vehicle, Replaced(page, headers, c.headers));
-        EXPECT_EQ(engine.State().SessionCookie, c.cookie) << c.name;
-        EXPECT_EQ(engine.State().QueryStage, Stage::ViolationList) << c.name;
+        EXPECT_EQ(State().SessionCookie, c.cookie) << c.name;
+        EXPECT_EQ(State().QueryStage, Stage::ViolationList) << c.name;
     }
     const std::string noSemicolonAnywhere =
         Replaced(Replaced(page, headers, "Set-Cookie: sid=1\r\n"), ";", ",");
     Answer(Stage::Vehicle, noSemicolonAnywhere);
-    EXPECT_EQ(engine.State().SessionCookie, "");
+    EXPECT_EQ(State().SessionCookie, "");
 }
 
 TEST_F(HandleResponseTest, ValuesForLaterRequestsEndAtALineBreak) {
     std::string page = Replaced(FixturePage("vehicle_unprocessed.http"), "value=\"02\"",
                                 "value=\"02\r\nX-Injected: 1\"");
     Answer(Stage::Vehicle, page);
-    EXPECT_EQ(engine.State().VehicleFormFields.hpzl, "02");
+    EXPECT_EQ(State().VehicleFormFields.hpzl, "02");
 
     page = Replaced(FixturePage("violation_list.http"), "wzcx_detail.jsp?id=1'",
                     "wzcx_detail.jsp?id=1\r\nHost: elsewhere'");
     Answer(Stage::ViolationList, page);
-    EXPECT_EQ(engine.State().DetailPath, "wzcx_detail.jsp?id=1");
+    EXPECT_EQ(State().DetailPath, "wzcx_detail.jsp?id=1");
 }
 
 TEST_F(HandleResponseTest, VehicleTextWithTooFewFieldsHaltsWithTheListIndexError) {
@@ -226,9 +206,9 @@ TEST_F(HandleResponseTest, ViolationList) {
     EXPECT_THAT(
         view.log,
         ElementsAre(Notice("1、2026-11-0208:15、南站停车场Ⅱ区、违反禁令标志指示的、未处理、")));
-    EXPECT_EQ(engine.State().DetailPath, "wzcx_detail.jsp?id=1");
-    EXPECT_FALSE(engine.State().Busy);
-    EXPECT_EQ(engine.State().QueryStage, Stage::ViolationDetail);
+    EXPECT_EQ(State().DetailPath, "wzcx_detail.jsp?id=1");
+    EXPECT_FALSE(State().Busy);
+    EXPECT_EQ(State().QueryStage, Stage::ViolationDetail);
 }
 
 TEST_F(HandleResponseTest, PlaceWhoseBytesHoldTheSeparatorStaysOneField) {
@@ -254,8 +234,8 @@ TEST_F(HandleResponseTest, ViolationDetailEndsTheQuery) {
                 ElementsAre(Notice(
                     "违法代码：13441、违法行为：违反禁令标志指示的、处罚依据：《道路交通安全法》"
                     "第90条、违法积分：3、罚款金额：200、")));
-    EXPECT_FALSE(engine.State().Busy);
-    EXPECT_EQ(engine.State().QueryStage, Stage::Done);
+    EXPECT_FALSE(State().Busy);
+    EXPECT_EQ(State().QueryStage, Stage::Done);
     EXPECT_EQ(view.tickStops, 1);
 }
 

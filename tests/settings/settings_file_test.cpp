@@ -15,6 +15,8 @@
 #include <sstream>
 #include <string>
 
+#include "fixtures.h"
+
 // Every allocation of this test program goes through here, so that one test can make the next
 // allocation fail as if memory were exhausted. Kept out of line: inlined, GCC pairs the
 // replaced operator new with free and warns of a mismatch.
@@ -58,7 +60,7 @@ std::string ReadBytes(const fs::path& file) {
 }
 
 std::string Fixture(const char* name) {
-    return ReadBytes(fs::path(QUORVIN_FIXTURES) / "settings" / name);
+    return testing::ReadFixture(std::string("settings/") + name);
 }
 
 std::string Repeat(std::string_view piece, int times) {

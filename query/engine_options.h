@@ -1,0 +1,36 @@
+// What can be set about the engine: its bounds, where its connections go, and its clock.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quorvin {
+
+// Where every connection goes instead of the site's own hosts (the stand-in site, tests).
+struct SiteAddress {
+    std::string host;
+    int port = 0;
+};
+
+// "HOST:PORT" with a port of 1 to 65535; nothing for any other text.
+std::optional<SiteAddress> ParseSiteAddress(std::string_view text);
+
+struct EngineOptions {
+    // Longest wait for a connection; expiry counts as a failed connection.
+    std::chrono::milliseconds connectBound{10'000};
+    // Longest time for sending a request and reading its whole answer; expiry ends the reading.
+    std::chrono::milliseconds readBound{60'000};
+    // Sends every connection here, request bytes unchanged, without looking up the site's names.
+    std::optional<SiteAddress> site;
+    // The clock of the log stamps.
+    std::function<std::chrono::system_clock::time_point()> clock = std::chrono::system_clock::now;
+
+    // The defaults, with `site` from QUORVIN_SITE; an unparsable value is reported once on
+    // standard error and ignored.
+    static EngineOptions FromEnvironment();
+};
+
+}  // namespace quorvin

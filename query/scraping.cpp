@@ -1,0 +1,145 @@
+#include "scraping.h"
+
+#include <array>
+#include <utility>
+
+#include "result_tables.h"
+#include "text.h"
+
+namespace quorvin {
+namespace {
+
+using Replacement = std::pair<std::string_view, std::string_view>;
+
+template <size_t N>
+std::string Clean(std::string_view text, const std::array<Replacement, N>& steps) {
+    std::string cleaned(text);
+    for (const auto& [from, to] : steps) {
+        cleaned = ReplaceAllIgnoreCase(cleaned, from, to);
+    }
+    return cleaned;
+}
+
+// Markers of the violation list.
+constexpr std::string_view kViolationRowStart =  // M1
+    R"(style="BACKGROUND-COLOR: #FFFFFF" onmouseout="this.style.backgroundColor=)";
+constexpr std::string_view kViolationTailStart =  // M2
+    R"(style="text-decoration: underline;color:#800080;" >)";
+// The first cell of the detail table (M3).
+constexpr std::string_view kDetailStart = R"(<td width="200" height="30" align="center">)";
+
+constexpr std::array<Replacement, 10> kVehicleSteps = {{
+    {"</a></td>", ""},
+    {"\t", ""},
+    {R"(<td width="20%" height="25" align=center class=font121>)", ""},
+    {"<!-- 若不为正常则显示红色字体 -->", ""},
+    {"\r\n", ""},
+    {" ", ""},
+    {"</td>", kFieldSeparator},
+    {"</TR>", ""},
+    {"<fontcolor=red>", ""},  // the blank has gone with step 6
+    {"</font>", ""},
+}};
+
+constexpr std::array<Replacement, 7> kViolationRowSteps = {{
+    {R"(<td  align="center">)", ""},
+    {R"(<td align="center"  >)", ""},
+    {"\r\n", ""},
+    {"\t", ""},
+    {" ", ""},
+    {"</td>", kFieldSeparator},
+    {"<td>", ""},
+}};
+
+constexpr std::array<Replacement, 6> kViolationTailSteps = {{
+    {"\r\n", ""},
+    {"\t", ""},
+    {" ", ""},
+    {"</td>", kFieldSeparator},
+    {"<td>", ""},
+    {"</a>", ""},
+}};
+
+constexpr std::array<Replacement, 11> kDetailSteps = {{
+    {kDetailStart, ""},
+    // A value cell's opening markup, in three variants: one, no or two blanks before "style=".
+    {R"(<td width="500" height="30" onMouseOver="this.style.backgroundColor='ff9900'" style="BACKGROUND-COLOR:'#F5FDFF'" onMouseOut="this.style.backgroundColor='#F5FDFF'"><span class="font121">&nbsp;)",
+     ""},
+    {R"(<td width="500" height="30" onMouseOver="this.style.backgroundColor='ff9900'"style="BACKGROUND-COLOR:'#F5FDFF'" onMouseOut="this.style.backgroundColor='#F5FDFF'"><span class="font121">&nbsp;)",
+     ""},
+    {R"(<td width="500" height="30" onMouseOver="this.style.backgroundColor='ff9900'"  style="BACKGROUND-COLOR:'#F5FDFF'" onMouseOut="this.style.backgroundColor='#F5FDFF'"><span class="font121">&nbsp;)",
+     ""},
+    {"\r\n", ""},
+    {"\t", ""},
+    {" ", ""},
+    {"</span></td>", kFieldSeparator},
+    {"</td>", ""},
+    {"</tr>", ""},
+    {"<tr>", ""},
+}};
+
+// A value taken from a page for a later request ends at its first line break, so that it can
+// never add lines to that request.
+std::string OneLine(std::string_view value) {
+    return std::string(FirstLine(value));
+}
+
+bool Contains(std::string_view text, std::string_view marker) {
+    return text.find(marker) != std::string_view::npos;
+}
+
+}  // namespace
+
+std::string ExtractBetween(std::string_view start, std::string_view end, std::string_view text) {
+    const size_t p = text.find(start);
+    if (p == std::string_view::npos) {
+        return {};
+    }
+    const std::string_view rest = text.substr(p + start.size());
+    const size_t q = rest.find(end);
+    if (q == std::string_view::npos) {
+        return {};
+    }
+    return std::string(TrimRight(rest.substr(0, q)));
+}
+
+std::optional<std::string> ScrapeVehicle(std::string_view page, std::string_view plateText) {
+    const size_t plate = page.find(plateText);
+    if (plate == std::string_view::npos) {
+        return std::nullopt;
+    }
+    const std::string table = ExtractBetween(plateText, "</table></td>", page.substr(plate));
+    return Clean(ExtractBetween("</script>", "</TR", table), kVehicleSteps);
+}
+
+HiddenFormValues ScrapeHiddenFormValues(std::string_view page) {
+    auto hidden = [page](std::string_view name) {
+        const std::string marker = "document.form1." + std::string(name) + ".value=\"";
+        return OneLine(ExtractBetween(marker, "\"", page));
+    };
+    return {hidden("hpzl"), hidden("hphm"), hidden("fdjh"), hidden("yxqz")};
+}
+
+std::string ScrapeSessionCookie(std::string_view page) {
+    return std::string(TrimRight(FirstLine(ExtractBetween("Set-Cookie:", ";", page))));
+}
+
+std::optional<ViolationListPage> ScrapeViolationList(std::string_view page) {
+    if (!Contains(page, "积 分 违 法 信 息")) {
+        return std::nullopt;
+    }
+    const std::string row = ExtractBetween(
+        ">", "<td title=", ExtractBetween(kViolationRowStart, "</table></td>", page));
+    const std::string tail = ExtractBetween(kViolationTailStart, "</tr", page);
+    return ViolationListPage{Clean(row, kViolationRowSteps) + Clean(tail, kViolationTailSteps),
+                             OneLine(ExtractBetween("MM_openBrWindow('", "',", page))};
+}
+
+std::optional<std::string> ScrapeViolationDetail(std::string_view page) {
+    if (!Contains(page, "违 法 行 为 详 细 信 息")) {
+        return std::nullopt;
+    }
+    return Clean(ExtractBetween(kDetailStart, "</table>", page), kDetailSteps);
+}
+
+}  // namespace quorvin

@@ -1,0 +1,39 @@
+// The site's pages taken apart, as pure functions of the page text: each page is recognised by
+// its marker, the part of interest is cut out between fixed markers and cleaned by an ordered
+// list of replacements into a field text (fields separated by "、"), and the values that later
+// requests need are taken out. Page text in (UTF-8), values out; nothing else is touched.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "query_state.h"
+
+namespace quorvin {
+
+// The text after the first `start` up to the first `end` that follows it, right-trimmed.
+// Empty when either marker is missing.
+std::string ExtractBetween(std::string_view start, std::string_view end, std::string_view text);
+
+// The vehicle page: the cleaned vehicle text (plate type, colour, end of inspection validity,
+// status) of the row that follows `plateText`; nothing when the page does not hold `plateText`.
+std::optional<std::string> ScrapeVehicle(std::string_view page, std::string_view plateText);
+// The vehicle page's four hidden form values, each up to its first line break.
+HiddenFormValues ScrapeHiddenFormValues(std::string_view page);
+// The text between the first "Set-Cookie:" and the next ";", up to its first line break and
+// right-trimmed; the blank after the colon stays.
+std::string ScrapeSessionCookie(std::string_view page);
+
+struct ViolationListPage {
+    std::string violation;   // the first row's cleaned text, then its tail's
+    std::string detailPath;  // of that violation's detail page, up to its first line break
+};
+// The violation list; nothing when the page lacks the phrase "积 分 违 法 信 息".
+std::optional<ViolationListPage> ScrapeViolationList(std::string_view page);
+
+// The detail page's cleaned text of labelled cells; nothing when the page lacks the phrase
+// "违 法 行 为 详 细 信 息".
+std::optional<std::string> ScrapeViolationDetail(std::string_view page);
+
+}  // namespace quorvin

@@ -1,0 +1,103 @@
+#include "settings_file.h"
+
+#include <memory>
+#include <new>
+
+#include "ini_document.h"
+#include "platform/files.h"
+#include "text.h"
+
+namespace quorvin {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A value comes back through a buffer of 2048 bytes: at most 2047 bytes and the terminator.
+constexpr std::size_t kValueLimit = 2047;
+
+// Where a write goes: the file a symbolic link points to, so that the link stays a link.
+fs::path WriteTarget(const fs::path& file) {
+    std::error_code error;
+    if (fs::is_symlink(file, error)) {
+        fs::path resolved = fs::canonical(file, error);
+        if (!error) {
+            return resolved;
+        }
+    }
+    return file;
+}
+
+std::string FullPath(const fs::path& file) {
+    std::error_code error;
+    const fs::path full = fs::absolute(file, error);
+    return (error ? file : full).string();
+}
+
+// The settings-file object: it only records the path; Read and Write each go to the disk once.
+class SettingsFile {
+public:
+    explicit SettingsFile(fs::path file) : m_file(std::move(file)) {}
+
+    std::string Read(std::string_view section, std::string_view key) const;
+    void Write(std::string_view section, std::string_view key, std::string_view value) const;
+
+private:
+    fs::path m_file{};
+};
+
+std::string SettingsFile::Read(std::string_view section, std::string_view key) const {
+    const platform::FileContents loaded = platform::ReadWholeFile(m_file);
+    if (loaded.outcome != platform::FileContents::Outcome::Read) {
+        return {};
+    }
+    const IniDocument document(loaded.bytes);
+    const auto value = document.Find(EncodeCp936(section), EncodeCp936(key));
+    return value ? DecodeCp936(CutCp936(*value, kValueLimit)) : std::string();
+}
+
+void SettingsFile::Write(std::string_view section, std::string_view key,
+                         std::string_view value) const {
+    const std::string storedSection = EncodeCp936(section);
+    const std::string storedKey = EncodeCp936(key);
+    if (!IsStorableSection(storedSection) || !IsStorableKey(storedKey)) {
+        throw std::invalid_argument("Settings name cannot be stored: [" + std::string(section) +
+                                    "] " + std::string(key));
+    }
+    try {
+        const fs::path target = WriteTarget(m_file);
+        const platform::FileContents old = platform::ReadWholeFile(target);
+        if (old.outcome != platform::FileContents::Outcome::Failed) {
+            const std::string bytes = IniDocument(old.bytes).WithValue(
+                storedSection, storedKey, EncodeCp936(FirstLine(value)));
+            if (platform::ReplaceFileAtomically(target, bytes)) {
+                return;
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        // Out of memory while preparing the new content: the write is refused like any other.
+    }
+    throw SettingsError("Unable to write to " + FullPath(m_file));
+}
+
+// Making the object is the only step that can fail before the disk is touched.
+std::unique_ptr<SettingsFile> MakeSettingsFile(const fs::path& file) {
+    try {
+        return std::make_unique<SettingsFile>(file);
+    } catch (const std::bad_alloc&) {
+        throw SettingsError("err find file");
+    }
+}
+
+}  // namespace
+
+std::string ReadSetting(const std::filesystem::path& file, std::string_view section,
+                        std::string_view key) {
+    return MakeSettingsFile(file)->Read(section, key);
+}
+
+void WriteSetting(const std::filesystem::path& file, std::string_view section, std::string_view key,
+                  std::string_view value) {
+    MakeSettingsFile(file)->Write(section, key, value);
+}
+
+}  // namespace quorvin
