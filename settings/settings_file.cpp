@@ -64,14 +64,13 @@ void SettingsFile::Write(std::string_view section, std::string_view key,
                                     "] " + std::string(key));
     }
     try {
-        const fs::path target = WriteTarget(m_file);
-        const platform::FileContents old = platform::ReadWholeFile(target);
-        if (old.outcome != platform::FileContents::Outcome::Failed) {
-            const std::string bytes = IniDocument(old.bytes).WithValue(
-                storedSection, storedKey, EncodeCp936(FirstLine(value)));
-            if (platform::ReplaceFileAtomically(target, bytes)) {
-                return;
-            }
+        const std::string storedValue = EncodeCp936(FirstLine(value));
+        const bool written = platform::UpdateFileAtomically(
+            WriteTarget(m_file), [&](const platform::FileContents& old) {
+                return IniDocument(old.bytes).WithValue(storedSection, storedKey, storedValue);
+            });
+        if (written) {
+            return;
         }
     } catch (const std::bad_alloc&) {
         // Out of memory while preparing the new content: the write is refused like any other.

@@ -1,10 +1,10 @@
-// Whole files on the system's file interface: read one, replace one atomically, and find the
+// Whole files on the system's file interface: read one, change one atomically, and find the
 // running program.
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
-#include <string_view>
 
 namespace quorvin::platform {
 
@@ -20,10 +20,17 @@ struct FileContents {
 
 FileContents ReadWholeFile(const std::filesystem::path& file);
 
-// Writes `bytes` to a new file beside `file`, flushes it to the disk and puts it in the place of
-// `file` in one step, keeping the permission bits of the file it replaces. False when the
-// system refuses any step; `file` is then left as it was and nothing is left behind.
-bool ReplaceFileAtomically(const std::filesystem::path& file, std::string_view bytes);
+// Reads `file`, hands what it read (Read or Missing) to `change` and puts the bytes `change`
+// returns in its place, all under a lock that every process changing `file` this way takes, so
+// that no two changes interleave. The new bytes go to a new file beside `file`, are flushed to
+// the disk and take `file`'s place in one step, keeping its permission bits: a reader sees the
+// old file or the new one, never a mix, whatever happens. Leftovers of earlier changes that were
+// cut short are removed first. False, with `file` left as it was and nothing left behind, when
+// the system refuses any step, when `file` cannot be read, or when this user may not write it
+// (its own permissions, not only the folder's, are respected). An exception from `change` leaves
+// `file` as it was and goes on to the caller.
+bool UpdateFileAtomically(const std::filesystem::path& file,
+                          const std::function<std::string(const FileContents& old)>& change);
 
 // The full path of the running program's executable.
 std::filesystem::path ProgramPath();

@@ -1,9 +1,11 @@
-// Owns a POSIX file descriptor (a socket or a file) and closes it when it goes.
+// Owns a POSIX file descriptor and closes it when it goes.
 #pragma once
 
 #include <unistd.h>
 
-namespace quorvin {
+#include <utility>
+
+namespace quorvin::platform {
 
 class FileDescriptor {
 public:
@@ -13,6 +15,7 @@ public:
             ::close(m_fd);
         }
     }
+    FileDescriptor(FileDescriptor&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
 
@@ -29,4 +32,4 @@ private:
     int m_fd = -1;
 };
 
-}  // namespace quorvin
+}  // namespace quorvin::platform

@@ -2,6 +2,7 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -49,13 +50,23 @@ bool WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
+fs::path FolderOf(const fs::path& file) {
+    return file.has_parent_path() ? file.parent_path() : fs::path(".");
+}
+
+// Temporary files beside `target` are named ".<name>.<pid>.<n>.tmp".
+std::string TempPrefix(const fs::path& target) {
+    return "." + target.filename().string() + ".";
+}
+constexpr std::string_view kTempSuffix = ".tmp";
+
 // A new file beside `target` (same folder, so the rename cannot cross file systems), made with
 // O_EXCL so that it is ours alone; the umask applies as to any new file.
 std::optional<fs::path> CreateTempBeside(const fs::path& target, int& fd) {
     static std::atomic<unsigned> counter{0};
-    const std::string stem = "." + target.filename().string() + "." + std::to_string(::getpid());
+    const std::string stem = TempPrefix(target) + std::to_string(::getpid());
     for (int attempt = 0; attempt < kTempNameAttempts; ++attempt) {
-        fs::path temp = target.parent_path() / (stem + "." + std::to_string(counter++) + ".tmp");
+        fs::path temp = FolderOf(target) / (stem + "." + std::to_string(counter++) + ".tmp");
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
             return temp;
@@ -77,11 +88,62 @@ void KeepMode(int fd, const fs::path& target) {
 
 // Makes the rename itself durable; a folder that cannot be synced is no failure of the write.
 void SyncFolder(const fs::path& target) {
-    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    FileDescriptor fd(::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (fd.get() >= 0) {
         ::fsync(fd.get());
     }
+}
+
+// Every change of a file in a folder holds this lock on the folder: the file itself is replaced
+// by each change, so it cannot carry the lock. Invalid when the folder cannot be opened.
+FileDescriptor LockFolderOf(const fs::path& target) {
+    FileDescriptor fd(::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    while (fd.get() >= 0 && ::flock(fd.get(), LOCK_EX) != 0) {
+        if (errno != EINTR) {
+            fd.Close();
+        }
+    }
+    return fd;
+}
+
+// Removes the temporary files of changes that were cut short (a kill, a power cut). Called
+// under the lock, so no change that is still running owns one of them.
+void RemoveLeftovers(const fs::path& target) {
+    const std::string prefix = TempPrefix(target);
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(FolderOf(target), error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with(prefix) && name.ends_with(kTempSuffix) &&
+            entry.is_regular_file(error)) {
+            fs::remove(entry.path(), error);
+        }
+    }
+}
+
+// False when `file` exists and this user may not write it.
+bool MayWrite(const fs::path& file) {
+    return ::access(file.c_str(), W_OK) == 0 || errno == ENOENT;
+}
+
+// Writes `bytes` to a temporary file beside `file`, flushes it to the disk and renames it over
+// `file`. On any failure the temporary file is removed and `file` is left as it was.
+bool Replace(const fs::path& file, std::string_view bytes) {
+    int rawFd = -1;
+    const std::optional<fs::path> temp = CreateTempBeside(file, rawFd);
+    if (!temp) {
+        return false;
+    }
+    FileDescriptor fd(rawFd);
+    KeepMode(fd.get(), file);
+    bool ok = WriteAll(fd.get(), bytes) && ::fsync(fd.get()) == 0;
+    ok = fd.Close() && ok;
+    ok = ok && ::rename(temp->c_str(), file.c_str()) == 0;
+    if (!ok) {
+        ::unlink(temp->c_str());
+        return false;
+    }
+    SyncFolder(file);
+    return true;
 }
 
 }  // namespace
@@ -109,23 +171,21 @@ FileContents ReadWholeFile(const fs::path& file) {
     return contents;
 }
 
-bool ReplaceFileAtomically(const fs::path& file, std::string_view bytes) {
-    int rawFd = -1;
-    const std::optional<fs::path> temp = CreateTempBeside(file, rawFd);
-    if (!temp) {
+bool UpdateFileAtomically(const fs::path& file,
+                          const std::function<std::string(const FileContents& old)>& change) {
+    const FileDescriptor lock = LockFolderOf(file);
+    if (lock.get() < 0) {
         return false;
     }
-    FileDescriptor fd(rawFd);
-    KeepMode(fd.get(), file);
-    bool ok = WriteAll(fd.get(), bytes) && ::fsync(fd.get()) == 0;
-    ok = fd.Close() && ok;
-    ok = ok && ::rename(temp->c_str(), file.c_str()) == 0;
-    if (!ok) {
-        ::unlink(temp->c_str());
+    RemoveLeftovers(file);
+    if (!MayWrite(file)) {
         return false;
     }
-    SyncFolder(file);
-    return true;
+    const FileContents old = ReadWholeFile(file);
+    if (old.outcome == FileContents::Outcome::Failed) {
+        return false;
+    }
+    return Replace(file, change(old));
 }
 
 fs::path ProgramPath() {
