@@ -1,10 +1,9 @@
 #include "clock_text.h"
 
+#include "clock_rule.h"
+
 namespace quorvin {
 namespace {
-
-// How long after a second boundary the clock wakes, so it never shows the old second.
-constexpr int kMsecsPastBoundary = 1;
 
 // A time format without its time-zone field ("t" outside quotes), and without the blank or
 // the empty brackets that stood around it.
@@ -30,7 +29,7 @@ QString WithoutTimeZone(const QString& format) {
 QString ClockText(const QDateTime& now, const QLocale& locale) {
     const QString date = locale.toString(now.date(), QLocale::ShortFormat);
     const QTime time = now.time();
-    if (time.hour() == 0 && time.minute() == 0 && time.second() == 0) {
+    if (!form::ClockShowsTime(time.hour(), time.minute(), time.second())) {
         return date;
     }
     return date + u' ' +
@@ -38,7 +37,7 @@ QString ClockText(const QDateTime& now, const QLocale& locale) {
 }
 
 int MsecsToNextSecond(const QDateTime& now) {
-    return 1000 - now.time().msec() + kMsecsPastBoundary;
+    return form::MsecsToNextSecond(now.time().msec());
 }
 
 }  // namespace quorvin

@@ -14,16 +14,15 @@
 #include <QTimer>
 
 #include "clock_text.h"
+#include "form_texts.h"
 #include "handler_guard.h"
+#include "input_check.h"
+#include "qt_text.h"
 #include "report_view.h"
-#include "settings_file.h"
-#include "text.h"
+#include "saved_inputs.h"
 
 namespace quorvin {
 namespace {
-
-constexpr auto kInputWarning = u"您输入的车牌号或发动机号有误，请重新输入！";
-constexpr auto kWarningCaption = u"警告";
 
 // The character a key press types, with Enter (either key) as 13; 0 when it types none.
 char16_t TypedCharacter(const QKeyEvent& event) {
@@ -56,15 +55,13 @@ TForm1::TForm1(EngineOptions options, std::filesystem::path configPath, QWidget*
 // Settings.
 
 void TForm1::readconfig() {
-    Edit1->setText(QString::fromStdString(ReadSetting(m_configPath, "car", "CarCode")));
-    Edit2->setText(QString::fromStdString(ReadSetting(m_configPath, "car", "EngCode")));
+    const form::SavedInputs saved = form::ReadInputs(m_configPath);
+    Edit1->setText(ToQString(saved.plate));
+    Edit2->setText(ToQString(saved.engine));
 }
 
 void TForm1::writeconfig() {
-    const std::string plate = Edit1->text().toStdString();
-    const std::string engine = Edit2->text().toStdString();
-    WriteSetting(m_configPath, "Car", "CarCode", Trim(plate));
-    WriteSetting(m_configPath, "Car", "EngCode", Trim(engine));
+    form::WriteInputs(m_configPath, Edit1->text().toStdString(), Edit2->text().toStdString());
 }
 
 // Handlers.
@@ -101,9 +98,7 @@ void TForm1::Edit2KeyPress(char16_t Key) {
 
 void TForm1::SpeedButton1Click() {
     RunGuarded([this] {
-        const std::string plate = Edit1->text().toStdString();
-        const std::string engine = Edit2->text().toStdString();
-        if (Trim(plate).empty() || Trim(engine).empty()) {
+        if (!form::IsQueryInputValid(Edit1->text().toStdString(), Edit2->text().toStdString())) {
             ShowInputWarning();
             return;
         }
@@ -165,8 +160,8 @@ void TForm1::CommitSession(QSessionManager& manager) {
 }
 
 void TForm1::ShowInputWarning() {
-    QMessageBox box(QMessageBox::NoIcon, QString::fromUtf16(kWarningCaption),
-                    QString::fromUtf16(kInputWarning), QMessageBox::Ok, this);
+    QMessageBox box(QMessageBox::NoIcon, ToQString(form::kWarningCaption),
+                    ToQString(form::kInputWarning), QMessageBox::Ok, this);
     box.exec();
 }
 

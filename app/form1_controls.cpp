@@ -18,29 +18,34 @@
 
 #include "artwork.h"
 #include "form1.h"
+#include "form_layout.h"
+#include "form_texts.h"
 #include "provinces.h"
+#include "qt_text.h"
 #include "report_view.h"
 
 namespace quorvin {
 namespace {
 
-constexpr int kClientWidth = 536;
-constexpr int kClientHeight = 395;
-constexpr int kInputGroupHeight = 105;
-// Each table is tall enough for its header and about one row.
-constexpr int kVehicleTableHeight = 51;
-constexpr int kTableHeight = 53;
-constexpr int kViolationPanelHeight = 55;
-constexpr int kDetailPanelHeight = 56;
-constexpr int kStatusBarHeight = 19;
-constexpr int kQueryTickMsecs = 10;
+using namespace form;
+
+QRect ToQRect(const Rect& r) {
+    return {r.left, r.top, r.width, r.height};
+}
+
+QStringList Captions(const ColumnCaptions& captions) {
+    QStringList list;
+    for (const std::string_view caption : captions) {
+        list << ToQString(caption);
+    }
+    return list;
+}
 
 // The province list's items, in the order of their region codes' table.
 QStringList ProvinceItems() {
     QStringList items;
     for (const Province& province : kProvinces) {
-        items << QString::fromUtf8(province.character.data(),
-                                   static_cast<qsizetype>(province.character.size()));
+        items << ToQString(province.character);
     }
     return items;
 }
@@ -48,8 +53,8 @@ QStringList ProvinceItems() {
 // "宋体" at 12 pixels; WenQuanYi Micro Hei stands in where 宋体 is not installed.
 QFont WindowFont() {
     QFont font;
-    font.setFamilies({QStringLiteral("宋体"), QStringLiteral("WenQuanYi Micro Hei")});
-    font.setPixelSize(12);
+    font.setFamilies({ToQString(kFontFamily), QStringLiteral("WenQuanYi Micro Hei")});
+    font.setPixelSize(kFontPixels);
     return font;
 }
 
@@ -69,17 +74,17 @@ QFrame* MakePanel(const char* name, QWidget* parent) {
     return panel;
 }
 
-QLineEdit* MakeEdit(const char* name, const QRect& place, const QString& accessible,
+QLineEdit* MakeEdit(const char* name, const Rect& place, std::string_view accessible,
                     QWidget* parent) {
     auto* edit = Named(new QLineEdit(parent), name);
-    edit->setGeometry(place);
-    edit->setAccessibleName(accessible);
+    edit->setGeometry(ToQRect(place));
+    edit->setAccessibleName(ToQString(accessible));
     return edit;
 }
 
-QLabel* MakeLabel(const char* name, const QString& caption, QPoint place, QWidget* buddy,
+QLabel* MakeLabel(const char* name, std::string_view caption, QPoint place, QWidget* buddy,
                   QWidget* parent) {
-    auto* label = Named(new QLabel(caption, parent), name);
+    auto* label = Named(new QLabel(ToQString(caption), parent), name);
     label->setTextFormat(Qt::PlainText);
     label->move(place);
     label->adjustSize();
@@ -88,8 +93,8 @@ QLabel* MakeLabel(const char* name, const QString& caption, QPoint place, QWidge
 }
 
 // A status-bar panel; a width of 0 leaves it free to take the rest of the bar.
-QLabel* MakeStatusPanel(const char* name, const QString& text, int width, QWidget* parent) {
-    auto* panel = Named(new QLabel(text, parent), name);
+QLabel* MakeStatusPanel(const char* name, std::string_view text, int width, QWidget* parent) {
+    auto* panel = Named(new QLabel(ToQString(text), parent), name);
     panel->setTextFormat(Qt::PlainText);
     panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     panel->setAlignment((width > 0 ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
@@ -117,7 +122,7 @@ void SetTabChain(std::initializer_list<QWidget*> widgets) {
 
 void TForm1::BuildWindow() {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("Quorvin(绿色免费软件)"));
+    setWindowTitle(ToQString(kTitle));
     setWindowIcon(WindowIcon());
     setFont(WindowFont());
     auto* panel1 = MakePanel("Panel1", this);
@@ -131,58 +136,53 @@ void TForm1::BuildWindow() {
 }
 
 QWidget* TForm1::BuildInputGroup(QWidget* parent) {
-    auto* group = Named(new QGroupBox(QStringLiteral("查询内容："), parent), "GroupBox1");
+    auto* group = Named(new QGroupBox(ToQString(kInputGroup), parent), "GroupBox1");
     group->setFixedHeight(kInputGroupHeight);
     ComboBox1 = Named(new QComboBox(group), "ComboBox1");
     ComboBox1->setEditable(true);
     ComboBox1->setInsertPolicy(QComboBox::NoInsert);
     ComboBox1->addItems(ProvinceItems());
     ComboBox1->setCurrentIndex(0);
-    ComboBox1->setGeometry(130, 26, 46, 20);
-    ComboBox1->setAccessibleName(QStringLiteral("车牌省份"));
-    Edit1 = MakeEdit("Edit1", {188, 26, 181, 20}, QStringLiteral("车牌号"), group);
-    Edit2 = MakeEdit("Edit2", {188, 63, 181, 20}, QStringLiteral("发动机号/确认码"), group);
-    MakeLabel("Label1", QStringLiteral("车牌号："), {82, 32}, Edit1, group);
-    MakeLabel("Label2", QStringLiteral("发动机号/确认码："), {82, 69}, Edit2, group);
+    ComboBox1->setGeometry(ToQRect(kComboBox1));
+    ComboBox1->setAccessibleName(ToQString(kProvinceName));
+    Edit1 = MakeEdit("Edit1", kEdit1, kPlateName, group);
+    Edit2 = MakeEdit("Edit2", kEdit2, kEngineName, group);
+    MakeLabel("Label1", kPlateLabel, {kLabel1Left, kLabel1Top}, Edit1, group);
+    MakeLabel("Label2", kEngineLabel, {kLabel2Left, kLabel2Top}, Edit2, group);
     Edit1->installEventFilter(this);
     Edit2->installEventFilter(this);
     SpeedButton1 = Named(new QToolButton(group), "SpeedButton1");
-    SpeedButton1->setGeometry(407, 16, 91, 77);
+    SpeedButton1->setGeometry(ToQRect(kSpeedButton1));
     SpeedButton1->setAutoRaise(true);
     SpeedButton1->setFocusPolicy(Qt::NoFocus);
     SpeedButton1->setIcon(ButtonPicture());
-    SpeedButton1->setIconSize({32, 32});
-    SpeedButton1->setToolTip(QStringLiteral("查询"));
-    SpeedButton1->setAccessibleName(QStringLiteral("查询"));
+    SpeedButton1->setIconSize({kButtonPicture, kButtonPicture});
+    SpeedButton1->setToolTip(ToQString(kQueryButton));
+    SpeedButton1->setAccessibleName(ToQString(kQueryButton));
     connect(SpeedButton1, &QToolButton::clicked, this, &TForm1::SpeedButton1Click);
     return group;
 }
 
 QWidget* TForm1::BuildResultGroup(QWidget* parent) {
-    auto* group = Named(new QGroupBox(QStringLiteral("查询结果："), parent), "GroupBox2");
+    auto* group = Named(new QGroupBox(ToQString(kResultGroup), parent), "GroupBox2");
     auto* layout = new QVBoxLayout(group);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->setSpacing(0);
-    ListView1 = Named(new ReportView({"车牌号", "号牌种类", "颜色", "检验有效期止", "状态"}, group),
-                      "ListView1");
+    ListView1 = Named(new ReportView(Captions(kVehicleColumns), group), "ListView1");
     ListView1->setFixedHeight(kVehicleTableHeight);
-    ListView1->setAccessibleName(QStringLiteral("车辆信息"));
+    ListView1->setAccessibleName(ToQString(kVehicleTableName));
     layout->addWidget(ListView1);
-    ListView2 =
-        Named(new ReportView({"序号", "违法时间", "违法地点", "违法行为", "处理情况"}, group),
-              "ListView2");
-    ListView2->setAccessibleName(QStringLiteral("违法信息"));
+    ListView2 = Named(new ReportView(Captions(kViolationColumns), group), "ListView2");
+    ListView2->setAccessibleName(ToQString(kViolationTableName));
     layout->addWidget(BuildTablePanel("Panel3", kViolationPanelHeight, ListView2, group));
-    ListView3 =
-        Named(new ReportView({"违法代码", "违法行为", "处罚依据", "违法积分", "罚款金额"}, group),
-              "ListView3");
-    ListView3->setAccessibleName(QStringLiteral("违法详细信息"));
+    ListView3 = Named(new ReportView(Captions(kDetailColumns), group), "ListView3");
+    ListView3->setAccessibleName(ToQString(kDetailTableName));
     layout->addWidget(BuildTablePanel("Panel2", kDetailPanelHeight, ListView3, group));
     Memo1 = Named(new QPlainTextEdit(group), "Memo1");
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo1->setTabChangesFocus(true);
-    Memo1->setAccessibleName(QStringLiteral("查询日志"));
+    Memo1->setAccessibleName(ToQString(kLogName));
     layout->addWidget(Memo1, 1);
     return group;
 }
@@ -209,9 +209,8 @@ void TForm1::BuildStatusBar() {
     auto* row = new QHBoxLayout(panels);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    row->addWidget(MakeStatusPanel("StatusPanel0", QStringLiteral("Quorvin 开发组"), 100, panels));
-    row->addWidget(MakeStatusPanel(
-        "StatusPanel1", QStringLiteral("问题反馈：feedback@quorvin.example"), 280, panels));
+    row->addWidget(MakeStatusPanel("StatusPanel0", kCreditPanel, kCreditPanelWidth, panels));
+    row->addWidget(MakeStatusPanel("StatusPanel1", kContactPanel, kContactPanelWidth, panels));
     ClockPanel = MakeStatusPanel("StatusPanel2", {}, 0, panels);
     row->addWidget(ClockPanel, 1);
     bar->addWidget(panels, 1);

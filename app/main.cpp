@@ -2,12 +2,12 @@
 #include "application.h"
 #include "form1.h"
 #include "platform/files.h"
+#include "saved_inputs.h"
 
 int main(int argc, char* argv[]) {
     quorvin::Application application(argc, argv);
-    const std::filesystem::path configPath =
-        quorvin::platform::ProgramPath().replace_filename("config.ini");
-    quorvin::TForm1 Form1(quorvin::EngineOptions::FromEnvironment(), configPath);
+    quorvin::TForm1 Form1(quorvin::EngineOptions::FromEnvironment(),
+                          quorvin::form::ConfigPath(quorvin::platform::ProgramPath()));
     Form1.show();
     return application.exec();
 }
