@@ -61,6 +61,7 @@ public:
     void SetCaption(ResultTable table, int row, const std::string& text) override;
     void AppendSubItem(ResultTable table, int row, const std::string& text) override;
     void StopQueryTick() override;
+    void RequestQueryTick() override;
 
 protected:
     void showEvent(QShowEvent* event) override;

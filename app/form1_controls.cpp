@@ -183,6 +183,7 @@ QWidget* TForm1::BuildResultGroup(QWidget* parent) {
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo1->setTabChangesFocus(true);
     Memo1->setAccessibleName(ToQString(kLogName));
+    Memo1->setMaximumBlockCount(kLogLines);
     layout->addWidget(Memo1, 1);
     return group;
 }

@@ -51,6 +51,11 @@ void TForm1::StopQueryTick() {
     Timer1->stop();
 }
 
+// From the exchange's thread: the tick runs on the window's thread, after what is queued there.
+void TForm1::RequestQueryTick() {
+    QMetaObject::invokeMethod(this, &TForm1::Timer1Timer, Qt::QueuedConnection);
+}
+
 ReportView* TForm1::Table(ResultTable table) const {
     switch (table) {
         case ResultTable::Vehicle:

@@ -1,30 +1,72 @@
 #!/usr/bin/env bash
 # The whole program: start-up to the first shown window beside a bare Qt window of the same size
-# (hyperfine), and the idle CPU use of a running quorvin over 10 s, from the scheduler's
-# statistics of the process (/proc/PID/schedstat: nanoseconds on a CPU).
+# (hyperfine); the idle CPU use of a running quorvin over 10 s, from the scheduler's statistics
+# of the process (/proc/PID/schedstat: nanoseconds on a CPU), left alone, after a finished query
+# and after a halted one; its memory while the site refuses every connection; and how soon it
+# ends when closed during an exchange.
 # Usage: bench/program.sh [BUILD_DIR]   (default build/bench; QT_QPA_PLATFORM defaults to offscreen)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/bench}
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 
-cmake --build "$build" --target quorvin quorvin-startup-probe >/dev/null
+cmake --build "$build" --target quorvin quorvin-startup-probe quorvin-query-probe \
+    quorvin-standin-site >/dev/null
 probe="$build/bench/quorvin-startup-probe"
+query="$build/bench/quorvin-query-probe"
 
 echo "== start-up to the first shown window ($QT_QPA_PLATFORM)"
 hyperfine --warmup 3 --runs 30 -N --export-markdown "$build/startup.md" \
     -n "bare Qt window" "$probe bare" \
     -n "Quorvin window" "$probe"
 
-echo "== idle CPU of quorvin over 10 s"
+pids=()
 workdir=$(mktemp -d)
+trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; wait 2>/dev/null || true; rm -rf "$workdir"' EXIT
+
+# CPU time of process $1 over 10 s, once it has been left alone for 12 s (past the text cursor's
+# blink timeout, 10 s without input, as a window left alone is).
+idle_cpu() {
+    sleep 12
+    local before after
+    before=$(cut -d' ' -f1 "/proc/$1/schedstat")
+    sleep 10
+    after=$(cut -d' ' -f1 "/proc/$1/schedstat")
+    awk -v ns=$((after - before)) -v what="$2" \
+        'BEGIN { printf "idle CPU, %s: %.3f%% of a core (%.1f ms on a CPU in 10 s)\n", what, ns / 1e8, ns / 1e6 }'
+}
+
+echo "== idle CPU over 10 s"
 cp "$build/app/quorvin" "$workdir/"
 "$workdir/quorvin" &
-pid=$!
-trap 'kill $pid 2>/dev/null || true; wait $pid 2>/dev/null || true; rm -rf "$workdir"' EXIT
-# Past the text cursor's blink timeout (10 s without input), as a window left alone is.
-sleep 12
-before=$(cut -d' ' -f1 "/proc/$pid/schedstat")
-sleep 10
-after=$(cut -d' ' -f1 "/proc/$pid/schedstat")
-awk -v ns=$((after - before)) 'BEGIN { printf "idle CPU: %.3f%% of a core (%.1f ms on a CPU in 10 s)\n", ns / 1e8, ns / 1e6 }'
+pids+=($!)
+idle_cpu "${pids[-1]}" "window left alone"
+
+"$build/tools/standin-site/quorvin-standin-site" --port 0 >"$workdir/port" 2>/dev/null &
+pids+=($!)
+for _ in $(seq 50); do [ -s "$workdir/port" ] && break; sleep 0.1; done
+site="127.0.0.1:$(head -n 1 "$workdir/port")"
+QUORVIN_SITE=$site "$query" A12345 123456 &
+pids+=($!)
+idle_cpu "${pids[-1]}" "after a finished query"
+QUORVIN_SITE=$site "$query" Z99999 000000 &
+pids+=($!)
+idle_cpu "${pids[-1]}" "after a halted query (unknown vehicle)"
+
+echo "== resident memory while the site refuses every connection (a new attempt each tick)"
+QUORVIN_SITE=127.0.0.1:1 "$query" A12345 123456 &
+refused=$!
+pids+=($refused)
+for second in 10 20 30 40 50 60 70 80 90; do
+    sleep 10
+    echo "after ${second} s: $(awk '/VmRSS/ { print $2, $3 }' "/proc/$refused/status")"
+done
+
+echo "== closing the window during an exchange (a site that never answers)"
+for _ in 1 2 3 4 5; do
+    start=$(date +%s%N)
+    closed=$("$query" A12345 123456 --never-answering --close-after 500 | awk '/closed at/ { print $3 }')
+    end=$(date +%s%N)
+    awk -v total=$(((end - start) / 1000000)) -v closed="$closed" \
+        'BEGIN { printf "closed at %d ms, process ended %d ms later\n", closed, total - closed }'
+done

@@ -51,17 +51,23 @@ private:
     std::thread m_thread;
 };
 
-// The view of the window during a query: Timer1 as the tick, stopped at the query's end.
+// The view of the window during a query: Timer1 as the tick, stopped at the query's end, and
+// a tick at once when the engine asks for one.
 class TickedView : public testing::NullView {
 public:
-    explicit TickedView(QTimer& tick) : m_tick(tick) {}
+    TickedView(QTimer& tick, QueryEngine*& engine) : m_tick(tick), m_engine(engine) {}
     void StopQueryTick() override {
         m_tick.stop();
         QCoreApplication::quit();
     }
+    void RequestQueryTick() override {
+        QMetaObject::invokeMethod(
+            &m_tick, [this] { m_engine->Timer1Timer(); }, Qt::QueuedConnection);
+    }
 
 private:
     QTimer& m_tick;
+    QueryEngine*& m_engine;
 };
 
 void WholeQuery(benchmark::State& state) {
@@ -72,10 +78,12 @@ void WholeQuery(benchmark::State& state) {
     Site site;
     QTimer tick;
     tick.setInterval(10);
-    TickedView view(tick);
+    QueryEngine* ticked = nullptr;
+    TickedView view(tick, ticked);
     EngineOptions options;
     options.site = SiteAddress{"127.0.0.1", site.Port()};
     QueryEngine engine(view, options);
+    ticked = &engine;
     QObject::connect(&tick, &QTimer::timeout, [&engine] { engine.Timer1Timer(); });
     for (auto _ : state) {
         engine.ResetQuery();

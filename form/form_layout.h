@@ -33,4 +33,7 @@ inline constexpr int kContactPanelWidth = 280;
 // The query tick.
 inline constexpr int kQueryTickMsecs = 10;
 
+// The query log keeps its last lines, this many.
+inline constexpr int kLogLines = 10'000;
+
 }  // namespace quorvin::form

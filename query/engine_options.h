@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -23,6 +24,8 @@ struct EngineOptions {
     std::chrono::milliseconds connectBound{10'000};
     // Longest time for sending a request and reading its whole answer; expiry ends the reading.
     std::chrono::milliseconds readBound{60'000};
+    // Most bytes of an answer that are read; the reading ends there.
+    std::size_t answerBound = 32u << 20;
     // Sends every connection here, request bytes unchanged, without looking up the site's names.
     std::optional<SiteAddress> site;
     // The clock of the log stamps.

@@ -1,6 +1,8 @@
 #include "http_exchange.h"
 
+#include <algorithm>
 #include <array>
+#include <span>
 
 #include "platform/socket.h"
 #include "text.h"
@@ -39,8 +41,9 @@ TransferResult Transfer(const std::string& host, int port, std::string_view requ
     const auto deadline = Clock::now() + bounds.read;
     socket.SendAll(request, deadline, stop);
     std::array<char, 1024> piece;
-    for (;;) {
-        const auto got = socket.Receive(piece, deadline, stop);
+    while (result.answer.size() < bounds.answerBytes) {
+        const size_t room = std::min(piece.size(), bounds.answerBytes - result.answer.size());
+        const auto got = socket.Receive(std::span(piece.data(), room), deadline, stop);
         if (got <= 0) {
             break;
         }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <stop_token>
 #include <string>
 #include <string_view>
@@ -15,6 +16,7 @@ std::string FrameRequest(std::string_view path, std::string_view headers, std::s
 struct TransferBounds {
     std::chrono::milliseconds connect{10'000};
     std::chrono::milliseconds read{60'000};
+    std::size_t answerBytes = 32u << 20;
 };
 
 struct TransferResult {
@@ -30,8 +32,9 @@ struct TransferResult {
 };
 
 // Connects to host:port, sends every byte of `request` and reads in 1024-byte pieces until the
-// server closes, a receive fails or the read bound expires. The socket is closed on every path.
-// A stop asked for through `stop` ends the transfer within a few milliseconds.
+// server closes, a receive fails, the read bound expires or the answer has reached its bound.
+// The socket is closed on every path. A stop asked for through `stop` ends the transfer within a
+// few milliseconds.
 TransferResult Transfer(const std::string& host, int port, std::string_view request,
                         const TransferBounds& bounds, const std::stop_token& stop = {});
 

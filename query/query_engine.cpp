@@ -16,11 +16,14 @@ namespace quorvin {
 QueryEngine::QueryEngine(QueryView& view, EngineOptions options, QueryState state)
     : m_view(view), m_options(std::move(options)), m_state(std::move(state)) {}
 
+QueryEngine::~QueryEngine() = default;
+
 std::string QueryEngine::Stamp() const {
     return LogStamp(m_options.clock());
 }
 
 void QueryEngine::ResetQuery() {
+    m_exchange.reset();
     m_state.RequestKind = Stage::None;
     m_state.QueryStage = Stage::Portal;
     m_state.Busy = false;
@@ -29,8 +32,17 @@ void QueryEngine::ResetQuery() {
 // The tick.
 
 void QueryEngine::Timer1Timer() {
-    if (m_state.Busy) {
-        return;
+    if (m_exchange) {
+        std::optional<TransferResult> result = m_exchange->TakeResult();
+        if (!result) {
+            return;  // the request is still outstanding
+        }
+        m_exchange.reset();
+        return FinishExchange(std::move(*result));
+    }
+    if (m_state.Busy || m_state.QueryStage == Stage::Done) {
+        // Halted or over: the tick has nothing to do until the next query starts.
+        return m_view.StopQueryTick();
     }
     switch (m_state.QueryStage) {
         case Stage::Portal:
@@ -92,10 +104,16 @@ void QueryEngine::SendRequest(std::string_view host, std::string_view path,
 }
 
 void QueryEngine::Exchange(std::string_view host, std::string_view request) {
+    SiteAddress target = m_options.site.value_or(SiteAddress{std::string(host), site::kPort});
+    m_exchange = std::make_unique<PendingExchange>(
+        std::move(target.host), target.port, std::string(request),
+        TransferBounds{m_options.connectBound, m_options.readBound, m_options.answerBound},
+        [&view = m_view] { view.RequestQueryTick(); });
+}
+
+// The outcome of the request that was in flight.
+void QueryEngine::FinishExchange(TransferResult result) {
     using Outcome = TransferResult::Outcome;
-    const SiteAddress target = m_options.site.value_or(SiteAddress{std::string(host), site::kPort});
-    TransferResult result =
-        Transfer(target.host, target.port, request, {m_options.connectBound, m_options.readBound});
     switch (result.outcome) {
         case Outcome::NoSocket:
         case Outcome::LookupFailed:
@@ -106,11 +124,8 @@ void QueryEngine::Exchange(std::string_view host, std::string_view request) {
             m_state.QueryStage = Stage::Portal;
             return;
         case Outcome::Answered:
-            break;
+            return HandleResponse(result.answer);
     }
-    const std::string answer = DecodeCp936(result.answer);
-    std::string().swap(result.answer);
-    HandleResponse(answer);
 }
 
 // The answers: which page each holds, what is taken from it, where the query goes.
@@ -175,7 +190,7 @@ void QueryEngine::HandleViolationDetail(std::string_view answer) {
     EndQuery();
 }
 
-// The query is over: nothing is left for the tick to do, so it stops.
+// The query is over: nothing is left for the tick to do, so it stops at once.
 void QueryEngine::EndQuery() {
     m_state.Busy = false;
     m_state.QueryStage = Stage::Done;

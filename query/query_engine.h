@@ -1,11 +1,15 @@
 // The query engine: runs one query against the site at a time, one request per tick of the
-// query view's 10 ms tick, and shows what it finds through the query view.
+// query view's 10 ms tick, and shows what it finds through the query view. A request is carried
+// on a thread of its own while the window goes on; its answer is dealt with by a tick on the
+// window's thread, which the engine asks for as soon as the answer is there.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "engine_options.h"
+#include "pending_exchange.h"
 #include "query_state.h"
 #include "query_view.h"
 
@@ -15,19 +19,27 @@ class QueryEngine {
 public:
     // An engine whose query stands at `state`: a new program's state by default.
     explicit QueryEngine(QueryView& view, EngineOptions options = {}, QueryState state = {});
+    // Abandons the request in flight, if any: its connection closes within milliseconds.
+    ~QueryEngine();
+    QueryEngine(const QueryEngine&) = delete;
+    QueryEngine& operator=(const QueryEngine&) = delete;
 
     // Back to the first stage: RequestKind None, QueryStage Portal, Busy off. Texts are kept.
+    // A request still in flight is abandoned; its answer is never dealt with.
     void ResetQuery();
-    // The query tick: sends the current stage's request unless Busy or the query is over.
+    // The query tick. With a request outstanding it deals with the answer once it is there and
+    // otherwise does nothing; with none, it sends the current stage's request; when the query
+    // can go no further (over, or halted with Busy on) it stops the tick.
     void Timer1Timer();
 
     // Frames an HTTP/1.1 request from its pieces (all UTF-8; every header line already ends
     // with CR LF) and runs Exchange. A non-empty body makes it a POST.
     void SendRequest(std::string_view host, std::string_view path, std::string_view headers,
                      std::string_view body);
-    // Carries the framed request (code page 936 bytes) to port 80 of `host`, reads the answer
-    // to the server's close and hands it to HandleResponse. A failed connection is logged and
-    // sends the query back to its first stage; a failed socket or lookup halts it.
+    // Starts carrying the framed request (code page 936 bytes) to port 80 of `host` and reading
+    // the answer to the server's close; the tick after it has arrived hands it to
+    // HandleResponse. A failed connection is logged and sends the query back to its first
+    // stage; a failed socket or lookup halts it.
     void Exchange(std::string_view host, std::string_view request);
     // Takes a whole answer (UTF-8) apart according to RequestKind and moves the query on.
     // Throws ListIndexError when a scraped text has too few fields; the query then halts.
@@ -45,10 +57,12 @@ private:
     void HandleViolationList(std::string_view answer);
     void HandleViolationDetail(std::string_view answer);
     void EndQuery();
+    void FinishExchange(TransferResult result);
 
     QueryView& m_view;
     EngineOptions m_options;
     QueryState m_state;
+    std::unique_ptr<PendingExchange> m_exchange;  // the request in flight, if any
 };
 
 }  // namespace quorvin

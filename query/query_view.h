@@ -1,5 +1,6 @@
 // The query view: everything the query engine needs of the main window. The engine reads the
-// inputs and shows its results through these operations only. All texts are UTF-8.
+// inputs and shows its results through these operations only, all of them on the window's
+// thread but RequestQueryTick. All texts are UTF-8.
 #pragma once
 
 #include <string>
@@ -33,6 +34,10 @@ public:
 
     // Switches the query tick off.
     virtual void StopQueryTick() = 0;
+    // Asks for one query tick as soon as possible, on the window's thread, whether the tick is
+    // on or not: an answer has arrived. Called from another thread; never once the engine is
+    // gone.
+    virtual void RequestQueryTick() = 0;
 };
 
 }  // namespace quorvin

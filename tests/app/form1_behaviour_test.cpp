@@ -164,8 +164,7 @@ TEST_P(StartQuery, ClearsTablesAndLogAndStartsAtTheFirstStage) {
     // The earlier query: it halts at an unknown vehicle's page, or ends after a vehicle row.
     Fill("A12345", "E6789");
     Pull(Trigger::Button);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return m_site->Connections() >= 2; }, 5000));
-    QTest::qWait(50);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !Ticking(); }, 5000));
     FillTables();
     Form().AppendLogLine("an earlier query");
     Fill(" A12345 ", "E6789");
@@ -180,7 +179,7 @@ TEST_P(StartQuery, ClearsTablesAndLogAndStartsAtTheFirstStage) {
     // The edits keep what was typed; the engine trims where it needs to.
     EXPECT_EQ(Find<QLineEdit>("Edit1")->text(), " A12345 ");
     // The next tick sends the portal request again, with a new start line.
-    ASSERT_TRUE(QTest::qWaitFor([this] { return m_site->Connections() >= 3; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_site->Requests().size() >= 3; }, 5000));
     EXPECT_TRUE(m_site->Requests().at(2).starts_with("GET " + std::string(site::kPortalPage)));
     EXPECT_TRUE(Log().section(u'\n', 0, 0).endsWith("：机动车京 A12345 开始查询"));
 }

@@ -7,6 +7,8 @@
 #include <QPlainTextEdit>
 #include <QTableWidget>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 
 #include "window_fixture.h"
 
@@ -91,6 +93,16 @@ TEST_F(Form1View, SiteTextsAreShownLiterally) {
     EXPECT_EQ(log->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     EXPECT_EQ(log->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     EXPECT_FALSE(log->isReadOnly());
+}
+
+TEST_F(Form1View, TheLogKeepsItsLastTenThousandLines) {
+    for (int i = 1; i <= 10'005; ++i) {
+        Form().AppendLogLine("line " + std::to_string(i));
+    }
+    const QTextDocument* log = Find<QPlainTextEdit>("Memo1")->document();
+    EXPECT_EQ(log->blockCount(), 10'000);
+    EXPECT_EQ(log->firstBlock().text(), "line 6");
+    EXPECT_EQ(log->lastBlock().text(), "line 10005");
 }
 
 }  // namespace

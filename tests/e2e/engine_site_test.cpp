@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "query_engine.h"
+#include "query_driver.h"
 #include "recording_view.h"
 #include "site_process.h"
 
@@ -39,9 +40,7 @@ protected:
         options.readBound = 10s;
         engine = std::make_unique<QueryEngine>(view, options);
         engine->ResetQuery();
-        for (int tick = 0; tick < 8 && engine->State().QueryStage != Stage::Done; ++tick) {
-            engine->Timer1Timer();
-        }
+        EXPECT_TRUE(testing::RunQuery(*engine, view));
         return *engine;
     }
 

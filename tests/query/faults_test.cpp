@@ -6,6 +6,7 @@
 
 #include "fixtures.h"
 #include "loopback_server.h"
+#include "query_driver.h"
 #include "query_engine.h"
 #include "recording_view.h"
 #include "result_tables.h"
@@ -44,20 +45,22 @@ protected:
         options.site = SiteAddress{"127.0.0.1", server->Port()};
         options.connectBound = 2s;
         options.readBound = 10s;
+        options.answerBound = answerBound;
         QueryState state;
         state.QueryStage = stage;
         engine = std::make_unique<QueryEngine>(view, options, state);
-        engine->Timer1Timer();
+        testing::Tick(*engine, view);
         return *engine;
     }
 
     RecordingView view;
+    size_t answerBound = EngineOptions{}.answerBound;
     std::unique_ptr<LoopbackServer> server;
     std::unique_ptr<QueryEngine> engine;
 };
 
-TEST_F(FaultsTest, FiftyMegabyteAnswerIsHandledInASmallMultipleOfItsSize) {
-    constexpr size_t kSize = 50u << 20;
+TEST_F(FaultsTest, ThirtyMegabyteAnswerIsHandledInASmallMultipleOfItsSize) {
+    constexpr size_t kSize = 30u << 20;
     std::string page = ReadFixture("pages/vehicle_unprocessed.http");
     page.insert(page.find("<body>") + 6, std::string(kSize, ' '));
     const long before = PeakResidentKilobytes();
@@ -67,6 +70,19 @@ TEST_F(FaultsTest, FiftyMegabyteAnswerIsHandledInASmallMultipleOfItsSize) {
     EXPECT_THAT(view.Rows(ResultTable::Vehicle), SizeIs(1));
     // The server's copy, the bytes received and their decoding: about four times the answer.
     EXPECT_LT(grownBytes, static_cast<long>(5 * kSize));
+}
+
+TEST_F(FaultsTest, AnAnswerBeyondItsBoundIsHandledAsFarAsItWasRead) {
+    std::string page = ReadFixture("pages/vehicle_unprocessed.http");
+    const size_t plate = page.find("A12345");
+    answerBound = plate + 3;  // the page is cut inside the plate
+    TickAt(Stage::Vehicle, Reply{page});
+    EXPECT_TRUE(engine->State().Busy);  // not recognised: the query halts
+    EXPECT_THAT(view.Rows(ResultTable::Vehicle), ::testing::IsEmpty());
+
+    answerBound = page.size() - 1;  // one byte short: the page is recognised all the same
+    TickAt(Stage::Vehicle, Reply{page});
+    EXPECT_EQ(engine->State().QueryStage, Stage::ViolationList);
 }
 
 TEST_F(FaultsTest, BrokenBytesGoThroughAsReplacementCharacters) {

@@ -5,6 +5,7 @@
 #include "case_name.h"
 
 #include <cerrno>
+#include <thread>
 
 #include "loopback_server.h"
 
@@ -67,6 +68,31 @@ TEST(Transfer, TheReadBoundEndsTheReadingWithWhatArrived) {
     const auto result = Transfer("127.0.0.1", server.Port(), "GET / HTTP/1.1\r\n\r\n", {2s, 200ms});
     EXPECT_EQ(result.outcome, Outcome::Answered);
     EXPECT_EQ(result.answer, "HTTP/1.1 200 OK\r\n\r\npartial");
+}
+
+TEST(Transfer, ReadingStopsAtTheAnswersBound) {
+    LoopbackServer server({Reply{std::string(3'000'000, 'y')}});
+    const auto result =
+        Transfer("127.0.0.1", server.Port(), "GET / HTTP/1.1\r\n\r\n", {2s, 2s, 5'000});
+    EXPECT_EQ(result.outcome, Outcome::Answered);
+    EXPECT_EQ(result.answer, std::string(5'000, 'y'));
+}
+
+TEST(Transfer, AStopEndsItAtOnce) {
+    Reply held{"partial"};
+    held.holdOpen = true;
+    LoopbackServer server({held});
+    std::stop_source stop;
+    std::thread stopper([&stop] {
+        std::this_thread::sleep_for(200ms);
+        stop.request_stop();
+    });
+    const auto started = std::chrono::steady_clock::now();
+    const auto result =
+        Transfer("127.0.0.1", server.Port(), "GET / HTTP/1.1\r\n\r\n", {2s, 30s}, stop.get_token());
+    stopper.join();
+    EXPECT_EQ(result.answer, "partial");
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);  // well before the read bound
 }
 
 TEST(Transfer, APeerThatHasGoneAwayDoesNotKillTheProgram) {

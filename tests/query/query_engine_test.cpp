@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <thread>
 
 #include "fixtures.h"
 #include "log_stamp.h"
 #include "loopback_server.h"
+#include "query_driver.h"
 #include "recording_view.h"
 #include "site.h"
 #include "text.h"
@@ -23,7 +25,9 @@ using testing::ReadFixture;
 using testing::RecordingView;
 using testing::Replaced;
 using testing::Reply;
+using testing::RunQuery;
 using ::testing::SizeIs;
+using testing::Tick;
 using Row = RecordingView::Row;
 
 const auto kNow = std::chrono::system_clock::from_time_t(1772586123);
@@ -78,9 +82,7 @@ TEST_F(SequencerTest, AWholeQuerySendsTheFourRequestsByteForByte) {
     });
     QueryEngine engine(view, OptionsFor("127.0.0.1", server.Port()));
     engine.ResetQuery();
-    for (int tick = 0; tick < 6; ++tick) {
-        engine.Timer1Timer();
-    }
+    ASSERT_TRUE(RunQuery(engine, view));
     const auto requests = server.Requests();
     ASSERT_THAT(requests, SizeIs(4));
     for (int stage = 0; stage < 4; ++stage) {
@@ -98,28 +100,62 @@ TEST_F(SequencerTest, AWholeQuerySendsTheFourRequestsByteForByte) {
     EXPECT_EQ(view.tickStops, 1);
 }
 
-TEST_F(SequencerTest, ATickWhileBusyOrAfterTheEndSendsNothing) {
+TEST_F(SequencerTest, ATickWhileHaltedOrAfterTheEndSendsNothingAndStopsTheTick) {
     LoopbackServer server({Reply{""}});
-    QueryEngine busy(view, OptionsFor("127.0.0.1", server.Port()), At(Stage::Vehicle, true));
-    busy.Timer1Timer();
+    QueryEngine halted(view, OptionsFor("127.0.0.1", server.Port()), At(Stage::Vehicle, true));
+    halted.Timer1Timer();
+    EXPECT_EQ(view.tickStops, 1);
     QueryEngine done(view, OptionsFor("127.0.0.1", server.Port()), At(Stage::Done));
     done.Timer1Timer();
+    EXPECT_EQ(view.tickStops, 2);
     EXPECT_EQ(server.Connections(), 0);
     EXPECT_TRUE(view.log.empty());
-    EXPECT_EQ(busy.State().QueryStage, Stage::Vehicle);
+    EXPECT_EQ(halted.State().QueryStage, Stage::Vehicle);
+    EXPECT_TRUE(halted.State().Busy);
     EXPECT_EQ(done.State().QueryStage, Stage::Done);
+}
+
+TEST_F(SequencerTest, TicksWhileARequestIsOutstandingFindItBusy) {
+    Reply slow{"HTTP/1.1 200 OK\r\n\r\n"};
+    slow.delay = 300ms;
+    LoopbackServer server({slow});
+    QueryEngine engine(view, OptionsFor("127.0.0.1", server.Port()));
+    engine.Timer1Timer();
+    for (int tick = 0; tick < 5; ++tick) {
+        engine.Timer1Timer();
+        EXPECT_TRUE(engine.State().Busy);
+        EXPECT_EQ(engine.State().QueryStage, Stage::Portal);
+    }
+    EXPECT_EQ(view.tickStops, 0);
+    EXPECT_THAT(view.log, ElementsAre(StartLine(view)));
+    EXPECT_EQ(view.tickRequests, 0);
+}
+
+TEST_F(SequencerTest, ANewQueryAbandonsTheRequestInFlight) {
+    Reply late{ReadFixture("pages/vehicle_unprocessed.http")};
+    late.delay = 300ms;
+    LoopbackServer server({late, Reply{""}});
+    QueryEngine engine(view, OptionsFor("127.0.0.1", server.Port()), At(Stage::Vehicle));
+    engine.Timer1Timer();  // the vehicle lookup, answered late
+    engine.ResetQuery();
+    std::this_thread::sleep_for(500ms);  // the late answer has come and gone
+    Tick(engine, view);
+    EXPECT_EQ(engine.State().QueryStage, Stage::Vehicle);
+    EXPECT_THAT(view.Rows(ResultTable::Vehicle), ::testing::IsEmpty());
+    EXPECT_THAT(view.log, ElementsAre(StartLine(view)));
+    EXPECT_EQ(view.tickRequests, 1);
 }
 
 TEST_F(SequencerTest, ARefusedConnectionIsLoggedAndTheNextTickStartsOver) {
     const testing::ClosedLoopbackPort closed;
     QueryEngine engine(view, OptionsFor("127.0.0.1", closed.Port()), At(Stage::ViolationList));
-    engine.Timer1Timer();
+    Tick(engine, view);
     const std::string failure = LogStamp(kNow) + "，连接网站失败:" + std::to_string(ECONNREFUSED);
     EXPECT_THAT(view.log, ElementsAre(failure));
     EXPECT_FALSE(engine.State().Busy);
     EXPECT_EQ(engine.State().QueryStage, Stage::Portal);
 
-    engine.Timer1Timer();
+    Tick(engine, view);
     EXPECT_THAT(view.log, ElementsAre(failure, StartLine(view), failure));
 }
 
@@ -127,7 +163,7 @@ TEST_F(SequencerTest, AServerThatClosesWithoutAnsweringStillMovesPastThePortal) 
     LoopbackServer server({Reply{""}});
     QueryEngine engine(view, OptionsFor("127.0.0.1", server.Port()));
     engine.ResetQuery();
-    engine.Timer1Timer();
+    Tick(engine, view);
     EXPECT_EQ(engine.State().QueryStage, Stage::Vehicle);
     EXPECT_FALSE(engine.State().Busy);
     EXPECT_THAT(view.log, ElementsAre(StartLine(view)));
@@ -136,8 +172,7 @@ TEST_F(SequencerTest, AServerThatClosesWithoutAnsweringStillMovesPastThePortal) 
 TEST_F(SequencerTest, AHostThatCannotBeLookedUpHaltsTheQuerySilently) {
     QueryEngine engine(view, OptionsFor("quorvin-test.invalid", 80));
     engine.ResetQuery();
-    engine.Timer1Timer();
-    engine.Timer1Timer();
+    ASSERT_TRUE(RunQuery(engine, view));
     EXPECT_THAT(view.log, ElementsAre(StartLine(view)));
     EXPECT_TRUE(engine.State().Busy);
     EXPECT_EQ(engine.State().QueryStage, Stage::Portal);
@@ -150,7 +185,7 @@ TEST_F(SequencerTest, AServerThatNeverClosesIsCutByTheReadBound) {
     EngineOptions options = OptionsFor("127.0.0.1", server.Port());
     options.readBound = 300ms;
     QueryEngine engine(view, options, At(Stage::Vehicle));
-    engine.Timer1Timer();
+    Tick(engine, view);
     EXPECT_EQ(engine.State().QueryStage, Stage::ViolationList);  // what arrived was handled
     EXPECT_EQ(engine.State().SessionCookie, " JSESSIONID=4F2A9C");
 }
@@ -165,8 +200,8 @@ TEST_F(SequencerTest, ProvinceCodeFollowsTheSelectedItemAndIsKeptWithoutOne) {
     for (const auto& step : steps) {
         view.provinceIndex = step.index;
         engine.ResetQuery();
-        engine.Timer1Timer();  // the portal: any answer moves on
-        engine.Timer1Timer();  // the empty answer leaves the query halted
+        Tick(engine, view);  // the portal: any answer moves on
+        Tick(engine, view);  // the empty answer leaves the query halted
         EXPECT_EQ(BodyOf(server.Requests().back()),
                   EncodeCp936(std::string("sf=") + step.sf + "&carno=a12345&fdjh=12345六"))
             << "index " << step.index;
@@ -188,7 +223,7 @@ TEST_F(SequencerTest, InputsAreSentByteForByteWithoutEscaping) {
         view.plate = c.plate;
         view.engine = c.engine;
         QueryEngine engine(view, OptionsFor("127.0.0.1", server.Port()), At(Stage::Vehicle));
-        engine.Timer1Timer();
+        Tick(engine, view);
         const std::string request = server.Requests().back();
         const std::string body = EncodeCp936("sf=11&carno=" + c.carno + "&fdjh=" + c.fdjh);
         EXPECT_EQ(BodyOf(request), body) << c.name;

@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <stdexcept>
 #include <string_view>
@@ -20,8 +21,9 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kRequestBound = 5s;
 constexpr auto kBodyIdle = 300ms;
 constexpr auto kHoldBound = 20s;
+constexpr size_t kEndlessBound = 256u << 20;
 
-int BindLoopback(int& port) {
+int BindLoopback(int& port, int backlog = 16) {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     const int one = 1;
     ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
@@ -29,7 +31,7 @@ int BindLoopback(int& port) {
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(fd, 16) != 0) {
+        ::listen(fd, backlog) != 0) {
         if (fd >= 0) {
             ::close(fd);
         }
@@ -85,18 +87,40 @@ std::string ReadRequest(int fd) {
     return request;
 }
 
-void SendBytes(int fd, std::string_view bytes, const Reply& reply) {
-    const size_t piece = reply.pieceSize == 0 ? bytes.size() : reply.pieceSize;
+// Sends all of `bytes`; false when the client has gone away or the server is stopping. Each
+// send is bounded (SO_SNDTIMEO), so a client that stops reading never holds the server.
+bool SendAll(int fd, std::string_view bytes, const std::atomic<bool>& stop) {
     while (!bytes.empty()) {
-        const size_t n = std::min(piece, bytes.size());
-        if (::send(fd, bytes.data(), n, MSG_NOSIGNAL) < 0) {
-            return;
-        }
-        bytes.remove_prefix(n);
-        if (reply.pieceDelay.count() > 0 && !bytes.empty()) {
-            std::this_thread::sleep_for(reply.pieceDelay);
+        const ssize_t sent = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        if (sent > 0) {
+            bytes.remove_prefix(static_cast<size_t>(sent));
+        } else if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) &&
+                   !stop) {
+            continue;
+        } else {
+            return false;
         }
     }
+    return true;
+}
+
+// The reply's bytes, in pieces with pauses when it asks for them, over and over when endless.
+void SendReply(int fd, const Reply& reply, const std::atomic<bool>& stop) {
+    const size_t piece = reply.pieceSize == 0 ? reply.bytes.size() : reply.pieceSize;
+    size_t sent = 0;
+    do {
+        for (std::string_view bytes = reply.bytes; !bytes.empty();) {
+            const size_t n = std::min(piece, bytes.size());
+            if (!SendAll(fd, bytes.substr(0, n), stop)) {
+                return;
+            }
+            bytes.remove_prefix(n);
+            sent += n;
+            if (reply.pieceDelay.count() > 0 && !bytes.empty()) {
+                std::this_thread::sleep_for(reply.pieceDelay);
+            }
+        }
+    } while (reply.endless && !reply.bytes.empty() && sent < kEndlessBound && !stop);
 }
 
 }  // namespace
@@ -109,12 +133,19 @@ LoopbackServer::LoopbackServer(std::vector<Reply> replies) : m_replies(std::move
 LoopbackServer::~LoopbackServer() {
     m_stop = true;
     m_thread.join();
+    for (std::thread& handler : m_handlers) {
+        handler.join();
+    }
     ::close(m_listener);
 }
 
 std::vector<std::string> LoopbackServer::Requests() const {
     std::lock_guard lock(m_mutex);
-    return m_requests;
+    std::vector<std::string> requests;
+    for (const auto& [index, request] : m_requests) {
+        requests.push_back(request);
+    }
+    return requests;
 }
 
 void LoopbackServer::Serve() {
@@ -126,22 +157,31 @@ void LoopbackServer::Serve() {
         if (fd < 0) {
             continue;
         }
-        const size_t index = std::min<size_t>(m_connections++, m_replies.size() - 1);
-        Handle(fd, m_replies[index]);
-        ::close(fd);
+        // A send never blocks for long: a client that stops reading does not hold the server.
+        const timeval sendBound{0, 100'000};
+        ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &sendBound, sizeof sendBound);
+        const size_t index = static_cast<size_t>(m_connections++);
+        m_handlers.emplace_back([this, fd, index] {
+            Handle(fd, index);
+            ::close(fd);
+        });
     }
 }
 
-void LoopbackServer::Handle(int fd, const Reply& reply) {
+void LoopbackServer::Handle(int fd, size_t index) {
+    const Reply& reply = m_replies[std::min(index, m_replies.size() - 1)];
     if (!reply.readRequest) {
         return;
     }
     std::string request = ReadRequest(fd);
     {
         std::lock_guard lock(m_mutex);
-        m_requests.push_back(std::move(request));
+        m_requests[index] = std::move(request);
     }
-    SendBytes(fd, reply.bytes, reply);
+    for (const auto until = Clock::now() + reply.delay; !m_stop && Clock::now() < until;) {
+        std::this_thread::sleep_for(std::min<Clock::duration>(until - Clock::now(), 20ms));
+    }
+    SendReply(fd, reply, m_stop);
     if (reply.holdOpen) {
         // Until the client gives up: it closes, and the socket reads as ended.
         const auto deadline = Clock::now() + kHoldBound;
@@ -151,6 +191,36 @@ void LoopbackServer::Handle(int fd, const Reply& reply) {
                 break;
             }
         }
+    }
+}
+
+FullLoopbackPort::FullLoopbackPort() {
+    m_listener = BindLoopback(m_port, 0);
+    // One connection fills the queue of a listener with a backlog of 0.
+    m_filler = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<uint16_t>(m_port));
+    if (m_filler < 0 ||
+        ::connect(m_filler, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        Close();
+        throw std::runtime_error("cannot fill a loopback listener");
+    }
+}
+
+FullLoopbackPort::~FullLoopbackPort() {
+    Close();
+}
+
+void FullLoopbackPort::Close() {
+    if (m_filler >= 0) {
+        ::close(m_filler);
+        m_filler = -1;
+    }
+    if (m_listener >= 0) {
+        ::close(m_listener);
+        m_listener = -1;
     }
 }
 

@@ -1,10 +1,11 @@
 // A TCP server on 127.0.0.1 for tests. Each accepted connection gets the next scripted reply
-// (the last one repeats). It records every request, and stops and joins its thread when it is
-// destroyed, so no test leaves it running.
+// (the last one repeats), on a thread of its own. It records every request, and stops and joins
+// its threads when it is destroyed, so no test leaves it running.
 #pragma once
 
 #include <atomic>
 #include <chrono>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -13,10 +14,12 @@
 namespace quorvin::testing {
 
 struct Reply {
-    std::string bytes;        // sent once the request has been read
-    bool readRequest = true;  // false: close at once, without reading or sending
-    bool holdOpen = false;    // after sending, keep the connection until the client closes
-    size_t pieceSize = 0;     // when not 0, send in pieces of this size...
+    std::string bytes;                   // sent once the request has been read
+    bool readRequest = true;             // false: close at once, without reading or sending
+    std::chrono::milliseconds delay{0};  // a pause between reading the request and answering
+    bool endless = false;   // send `bytes` over and over until the client closes (bounded)
+    bool holdOpen = false;  // after sending, keep the connection until the client closes
+    size_t pieceSize = 0;   // when not 0, send in pieces of this size...
     std::chrono::milliseconds pieceDelay{0};  // ...with this pause between them
 };
 
@@ -28,12 +31,13 @@ public:
     LoopbackServer& operator=(const LoopbackServer&) = delete;
 
     int Port() const { return m_port; }
+    // The requests read so far, in the order their connections were accepted.
     std::vector<std::string> Requests() const;
     int Connections() const { return m_connections; }
 
 private:
     void Serve();
-    void Handle(int fd, const Reply& reply);
+    void Handle(int fd, size_t index);
 
     std::vector<Reply> m_replies;
     int m_listener = -1;
@@ -41,8 +45,27 @@ private:
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_connections{0};
     mutable std::mutex m_mutex;
-    std::vector<std::string> m_requests;
+    std::map<size_t, std::string> m_requests;  // by connection
+    std::vector<std::thread> m_handlers;       // used by Serve only
     std::thread m_thread;
+};
+
+// A port on 127.0.0.1 that listens with its queue of connections full and never accepts: the
+// system drops every further attempt to connect, which then waits until its own bound.
+class FullLoopbackPort {
+public:
+    FullLoopbackPort();
+    ~FullLoopbackPort();
+    FullLoopbackPort(const FullLoopbackPort&) = delete;
+    FullLoopbackPort& operator=(const FullLoopbackPort&) = delete;
+    int Port() const { return m_port; }
+
+private:
+    void Close();
+
+    int m_listener = -1;
+    int m_filler = -1;
+    int m_port = 0;
 };
 
 // A port on 127.0.0.1 that is bound but not listening, for as long as this object lives: every

@@ -19,6 +19,7 @@ public:
     void SetCaption(ResultTable, int, const std::string&) override {}
     void AppendSubItem(ResultTable, int, const std::string&) override {}
     void StopQueryTick() override {}
+    void RequestQueryTick() override {}
 };
 
 }  // namespace quorvin::testing

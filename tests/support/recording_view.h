@@ -1,6 +1,7 @@
 // A query view that records everything the engine does to it.
 #pragma once
 
+#include <atomic>
 #include <map>
 #include <string>
 #include <vector>
@@ -20,7 +21,9 @@ public:
 
     std::vector<std::string> log;
     std::map<ResultTable, std::vector<Row>> tables;
+    bool ticking = true;  // the query tick, on as after a click
     int tickStops = 0;
+    std::atomic<int> tickRequests{0};
 
     std::string ProvinceText() const override { return province; }
     int ProvinceIndex() const override { return provinceIndex; }
@@ -37,7 +40,11 @@ public:
     void AppendSubItem(ResultTable table, int row, const std::string& text) override {
         tables[table].at(static_cast<size_t>(row)).push_back(text);
     }
-    void StopQueryTick() override { ++tickStops; }
+    void StopQueryTick() override {
+        ticking = false;
+        ++tickStops;
+    }
+    void RequestQueryTick() override { ++tickRequests; }
 
     std::vector<Row> Rows(ResultTable table) const {
         const auto found = tables.find(table);

@@ -1,0 +1,51 @@
+#include "pending_exchange.h"
+
+#include <mutex>
+#include <stop_token>
+#include <thread>
+#include <utility>
+
+#include "text.h"
+
+namespace quorvin {
+
+// What the transfer's thread and the window's thread share; it lives as long as either holds it.
+struct PendingExchange::Shared {
+    std::stop_source stop;
+    std::mutex mutex;
+    std::optional<TransferResult> result;  // guarded by mutex
+    std::function<void()> arrived;         // guarded by mutex; emptied on abandoning
+};
+
+PendingExchange::PendingExchange(std::string host, int port, std::string request,
+                                 TransferBounds bounds, std::function<void()> arrived)
+    : m_shared(std::make_shared<Shared>()) {
+    m_shared->arrived = std::move(arrived);
+    std::thread([shared = m_shared, host = std::move(host), port, request = std::move(request),
+                 bounds] {
+        const std::stop_token stop = shared->stop.get_token();
+        TransferResult result = Transfer(host, port, request, bounds, stop);
+        if (stop.stop_requested()) {
+            return;
+        }
+        result.answer = DecodeCp936(result.answer);
+        const std::lock_guard lock(shared->mutex);
+        shared->result = std::move(result);
+        if (shared->arrived) {
+            shared->arrived();
+        }
+    }).detach();
+}
+
+PendingExchange::~PendingExchange() {
+    m_shared->stop.request_stop();
+    const std::lock_guard lock(m_shared->mutex);
+    m_shared->arrived = nullptr;
+}
+
+std::optional<TransferResult> PendingExchange::TakeResult() {
+    const std::lock_guard lock(m_shared->mutex);
+    return std::exchange(m_shared->result, std::nullopt);
+}
+
+}  // namespace quorvin

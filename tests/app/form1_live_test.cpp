@@ -1,0 +1,225 @@
+// The window never freezes: against sites that misbehave on loopback the window goes on taking
+// its timers and drawing its clock while the query does what it would do over a well-behaved
+// connection, and a new query or a close never waits for the old exchange.
+#include <sys/resource.h>
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include <functional>
+#include <set>
+
+#include "fixtures.h"
+#include "loopback_server.h"
+#include "text.h"
+#include "window_fixture.h"
+
+namespace quorvin::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Counts the beats of a 50 ms timer on the window's thread and the clock panel's texts.
+class Heartbeat {
+public:
+    explicit Heartbeat(QLabel* clock) : m_clock(clock) {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { Beat(); });
+        m_timer.start(50);
+        m_since.start();
+    }
+    int Beats() const { return m_beats; }
+    qint64 LongestGapMsecs() const { return m_longestGap; }
+    size_t ClockTexts() const { return m_clockTexts.size(); }
+
+private:
+    void Beat() {
+        ++m_beats;
+        m_longestGap = std::max(m_longestGap, m_since.restart());
+        m_clockTexts.insert(m_clock->text());
+    }
+
+    QLabel* m_clock;
+    QTimer m_timer;
+    QElapsedTimer m_since;
+    int m_beats = 0;
+    qint64 m_longestGap = 0;
+    std::set<QString> m_clockTexts;
+};
+
+long PeakResidentMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;
+}
+
+class Form1Live : public WindowTest {
+protected:
+    void Start(int port, EngineOptions options) {
+        options.site = SiteAddress{"127.0.0.1", port};
+        Show(std::move(options));
+        Find<QLineEdit>("Edit1")->setText("A12345");
+        Find<QLineEdit>("Edit2")->setText("123456");
+        QTest::mouseClick(Find<QToolButton>("SpeedButton1"), Qt::LeftButton);
+    }
+    QStringList Log() { return Find<QPlainTextEdit>("Memo1")->toPlainText().split(u'\n'); }
+    bool Ticking() { return Find<QTimer>("Timer1")->isActive(); }
+    int Rows(const char* table) { return Find<QTableWidget>(table)->rowCount(); }
+};
+
+// A site that misbehaves, and what the query shows while the window is watched for 2.5 s.
+struct FaultCase {
+    const char* name;
+    std::function<int(std::unique_ptr<LoopbackServer>&, std::unique_ptr<FullLoopbackPort>&,
+                      std::unique_ptr<ClosedLoopbackPort>&)>
+        serve;  // returns the port
+    std::function<void(const QStringList& log)> expectLog;
+};
+
+void PrintTo(const FaultCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+int Server(std::unique_ptr<LoopbackServer>& server, std::vector<Reply> replies) {
+    server = std::make_unique<LoopbackServer>(std::move(replies));
+    return server->Port();
+}
+
+Reply NeverAnswering() {
+    Reply reply;
+    reply.holdOpen = true;
+    return reply;
+}
+
+Reply Dripping() {
+    Reply reply{"HTTP/1.1 200 OK\r\n\r\n" + std::string(300, 'x')};
+    reply.pieceSize = 1;
+    reply.pieceDelay = 5ms;
+    return reply;
+}
+
+const FaultCase kFaultCases[] = {
+    {"NeverAnswers", [](auto& server, auto&, auto&) { return Server(server, {NeverAnswering()}); },
+     [](const QStringList& log) {
+         ASSERT_EQ(log.size(), 1);
+         EXPECT_TRUE(log[0].endsWith("：机动车京A12345开始查询"));
+     }},
+    {"DropsConnectionAttempts",
+     [](auto&, auto& full, auto&) {
+         full = std::make_unique<FullLoopbackPort>();
+         return full->Port();
+     },
+     [](const QStringList& log) {
+         ASSERT_GE(log.size(), 3);  // the connect bound is 1 s: it expires, and the query restarts
+         EXPECT_TRUE(log[1].endsWith("，连接网站失败:110"));
+         EXPECT_TRUE(log[2].endsWith("：机动车京A12345开始查询"));
+     }},
+    {"Refuses",
+     [](auto&, auto&, auto& closed) {
+         closed = std::make_unique<ClosedLoopbackPort>();
+         return closed->Port();
+     },
+     [](const QStringList& log) {
+         ASSERT_GE(log.size(), 20);  // a new attempt every tick or so
+         for (qsizetype i = 0; i + 1 < log.size(); i += 2) {
+             EXPECT_TRUE(log[i].endsWith("：机动车京A12345开始查询")) << i;
+             EXPECT_TRUE(log[i + 1].endsWith("，连接网站失败:111")) << i;
+         }
+     }},
+    {"Drips",
+     [](auto& server, auto&, auto&) {
+         return Server(server, {Dripping(), Reply{"HTTP/1.1 200 OK\r\n\r\nno such vehicle"}});
+     },
+     [](const QStringList& log) {
+         // The dripped portal page moved the query on; the vehicle page halted it.
+         EXPECT_EQ(log.size(), 1);
+     }},
+};
+
+class FaultySite : public Form1Live, public ::testing::WithParamInterface<FaultCase> {};
+
+TEST_P(FaultySite, TheWindowGoesOnWhileTheQueryDoesWhatItWouldDo) {
+    std::unique_ptr<LoopbackServer> server;
+    std::unique_ptr<FullLoopbackPort> full;
+    std::unique_ptr<ClosedLoopbackPort> closed;
+    EngineOptions options = Options();
+    options.connectBound = 1s;
+    options.readBound = 60s;
+    Start(GetParam().serve(server, full, closed), options);
+
+    Heartbeat heartbeat(Find<QLabel>("StatusPanel2"));
+    QTest::qWait(2500);
+
+    // A window that froze would show about one beat and one clock text; the figures of the
+    // longest gap are measured by the stall benchmark.
+    EXPECT_GE(heartbeat.Beats(), 25);
+    EXPECT_LT(heartbeat.LongestGapMsecs(), 1000);
+    EXPECT_GE(heartbeat.ClockTexts(), 2u);
+    GetParam().expectLog(Log());
+    EXPECT_EQ(Rows("ListView1") + Rows("ListView2") + Rows("ListView3"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sites, FaultySite, ::testing::ValuesIn(kFaultCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Form1Live, AnEndlessAnswerIsCutAtItsBoundAndHandled) {
+    Reply endless{std::string(64 * 1024, 'x')};
+    endless.endless = true;
+    LoopbackServer server({endless});
+    Start(server.Port(), Options());
+    BoxAnswerer noBox;
+    // The portal's endless answer moves the query on; the vehicle's is no vehicle page, so the
+    // query halts there and its tick stops.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.Connections() >= 2 && !Ticking(); }, 20'000));
+    EXPECT_FALSE(noBox.Answered());
+    EXPECT_EQ(Log().size(), 1);
+    // The sanitizers' shadow memory and quarantine multiply what a process holds.
+    if (!QUORVIN_SANITIZED) {
+        EXPECT_LT(PeakResidentMegabytes(), 200);
+    }
+}
+
+TEST_F(Form1Live, ANewQueryAbandonsTheOneInFlight) {
+    const std::string normal =
+        EncodeCp936(Replaced(FixturePage("vehicle_normal.http"), "沪B67890", "京B67890"));
+    Reply late{ReadFixture("pages/vehicle_unprocessed.http")};
+    late.delay = 1s;
+    LoopbackServer server({Reply{""}, late, Reply{""}, Reply{normal}});
+    Start(server.Port(), Options());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.Requests().size() >= 2; }, 5000));
+
+    Find<QLineEdit>("Edit1")->setText("B67890");
+    QTest::keyClick(Find<QLineEdit>("Edit2"), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Ticking(); }, 5000));
+    QTest::qWait(1500);  // the late answer has come and gone
+
+    ASSERT_EQ(Rows("ListView1"), 1);
+    EXPECT_EQ(Find<QTableWidget>("ListView1")->item(0, 0)->text(), "京B67890");
+    EXPECT_EQ(Rows("ListView2") + Rows("ListView3"), 0);
+    EXPECT_EQ(Log().size(), 2);
+}
+
+TEST_F(Form1Live, ClosingDuringAnExchangeClosesItsConnection) {
+    LoopbackServer server({NeverAnswering()});
+    EngineOptions options = Options();
+    options.readBound = 60s;
+    Start(server.Port(), options);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.Requests().size() == 1; }, 5000));
+    ASSERT_TRUE(Form().close());
+    m_form.reset();
+    // The server holds the connection until the client closes it; its destructor joins then.
+}
+
+TEST_F(Form1Live, AHaltedQueryStopsItsTick) {
+    LoopbackServer server({Reply{""}, Reply{"HTTP/1.1 200 OK\r\n\r\nno such vehicle"}});
+    Start(server.Port(), Options());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return server.Connections() == 2 && !Ticking(); }, 5000));
+    EXPECT_EQ(Log().size(), 1);
+}
+
+}  // namespace
+}  // namespace quorvin::testing
