@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QTranslator>
 
 #include "artwork.h"
 #include "cursor_blink_timeout.h"
@@ -9,6 +10,11 @@
 namespace quorvin {
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+    // The window is Chinese whatever the system's language: so are Qt's own texts in it.
+    auto* qtTexts = new QTranslator(this);
+    if (qtTexts->load(QStringLiteral(":/translations/qtbase_zh_CN.qm"))) {
+        installTranslator(qtTexts);
+    }
     setWindowIcon(WindowIcon());
     new CursorBlinkTimeout(10'000, this);
 }

@@ -13,6 +13,7 @@
 #include <QShowEvent>
 #include <QTimer>
 
+#include "application.h"
 #include "clock_text.h"
 #include "form_texts.h"
 #include "handler_guard.h"
@@ -20,6 +21,7 @@
 #include "qt_text.h"
 #include "report_view.h"
 #include "saved_inputs.h"
+#include "text.h"
 
 namespace quorvin {
 namespace {
@@ -55,13 +57,13 @@ TForm1::TForm1(EngineOptions options, std::filesystem::path configPath, QWidget*
 // Settings.
 
 void TForm1::readconfig() {
-    const form::SavedInputs saved = form::ReadInputs(m_configPath);
-    Edit1->setText(ToQString(saved.plate));
-    Edit2->setText(ToQString(saved.engine));
+    m_saved = form::ReadInputs(m_configPath);
+    Edit1->setText(ToQString(ShownText(m_saved.plate)));
+    Edit2->setText(ToQString(ShownText(m_saved.engine)));
 }
 
 void TForm1::writeconfig() {
-    form::WriteInputs(m_configPath, Edit1->text().toStdString(), Edit2->text().toStdString());
+    form::WriteInputs(m_configPath, PlateText(), EngineText());
 }
 
 // Handlers.
@@ -74,9 +76,11 @@ void TForm1::FormShow() {
     RunGuarded([this] { Edit1->setFocus(Qt::OtherFocusReason); });
 }
 
+// When the inputs cannot be saved, the error box says so, and the window stays open unless the
+// user chooses to close it without saving.
 void TForm1::FormCloseQuery(bool& CanClose) {
     if (!RunGuarded([this] { writeconfig(); })) {
-        CanClose = false;
+        CanClose = AskCloseWithoutSaving();
     }
 }
 
@@ -157,6 +161,13 @@ void TForm1::CommitSession(QSessionManager& manager) {
         manager.cancel();
         manager.release();
     }
+}
+
+bool TForm1::AskCloseWithoutSaving() {
+    QMessageBox box(QMessageBox::Question, Application::Title(),
+                    ToQString(form::kCloseWithoutSaving), QMessageBox::Yes | QMessageBox::No, this);
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
 }
 
 void TForm1::ShowInputWarning() {

@@ -8,10 +8,12 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "query_engine.h"
 #include "query_view.h"
+#include "saved_inputs.h"
 
 class QComboBox;
 class QLabel;
@@ -41,7 +43,7 @@ public:
     void writeconfig();
 
     // The event handlers. Each runs its body inside the handler guard; FormCloseQuery clears
-    // CanClose when saving fails.
+    // CanClose when saving fails and the user does not choose to close without saving.
     void FormCreate();
     void FormShow();
     void FormCloseQuery(bool& CanClose);
@@ -78,9 +80,12 @@ private:
     void CenterOnScreen();
     void CommitSession(QSessionManager& manager);
     void ShowInputWarning();
+    bool AskCloseWithoutSaving();
     ReportView* Table(ResultTable table) const;
 
     std::filesystem::path m_configPath;
+    form::SavedInputs m_saved;               // what readconfig found
+    std::optional<QString> m_typedProvince;  // the province field's text, while the user's own
     std::function<std::chrono::system_clock::time_point()> m_now;
     QueryEngine m_engine;
 

@@ -7,13 +7,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QScreen>
-#include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <initializer_list>
 
 #include "artwork.h"
@@ -23,6 +24,7 @@
 #include "provinces.h"
 #include "qt_text.h"
 #include "report_view.h"
+#include "status_bar.h"
 
 namespace quorvin {
 namespace {
@@ -74,11 +76,27 @@ QFrame* MakePanel(const char* name, QWidget* parent) {
     return panel;
 }
 
+// A single-line edit takes pasted or dropped text up to its first line break, as the system's
+// single-line edits do; the text after the cursor stays.
+void KeepToOneLine(QLineEdit* edit) {
+    QObject::connect(edit, &QLineEdit::textChanged, edit, [edit](const QString& text) {
+        static const QRegularExpression kLineBreak(QStringLiteral("[\r\n]"));
+        const qsizetype lineBreak = text.indexOf(kLineBreak);
+        if (lineBreak < 0) {
+            return;
+        }
+        const qsizetype rest = std::max<qsizetype>(edit->cursorPosition(), lineBreak);
+        edit->setText(text.left(lineBreak) + text.mid(rest).remove(kLineBreak));
+        edit->setCursorPosition(static_cast<int>(lineBreak));
+    });
+}
+
 QLineEdit* MakeEdit(const char* name, const Rect& place, std::string_view accessible,
                     QWidget* parent) {
     auto* edit = Named(new QLineEdit(parent), name);
     edit->setGeometry(ToQRect(place));
     edit->setAccessibleName(ToQString(accessible));
+    KeepToOneLine(edit);
     return edit;
 }
 
@@ -92,18 +110,12 @@ QLabel* MakeLabel(const char* name, std::string_view caption, QPoint place, QWid
     return label;
 }
 
-// A status-bar panel; a width of 0 leaves it free to take the rest of the bar.
-QLabel* MakeStatusPanel(const char* name, std::string_view text, int width, QWidget* parent) {
+// A status-bar panel, its text centred or left-aligned.
+QLabel* MakeStatusPanel(const char* name, std::string_view text, bool centred, QWidget* parent) {
     auto* panel = Named(new QLabel(ToQString(text), parent), name);
     panel->setTextFormat(Qt::PlainText);
     panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    panel->setAlignment((width > 0 ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
-    if (width > 0) {
-        panel->setFixedWidth(width);
-    } else {
-        // Like the last panel of a status bar: it clips its text rather than widen the window.
-        panel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    }
+    panel->setAlignment((centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
     return panel;
 }
 
@@ -145,6 +157,15 @@ QWidget* TForm1::BuildInputGroup(QWidget* parent) {
     ComboBox1->setCurrentIndex(0);
     ComboBox1->setGeometry(ToQRect(kComboBox1));
     ComboBox1->setAccessibleName(ToQString(kProvinceName));
+    // Text the user types selects no item, as in the system's combo box, even when it matches
+    // one and Qt selects that item as the focus leaves; choosing an item selects it.
+    connect(ComboBox1->lineEdit(), &QLineEdit::textEdited, this,
+            [this](const QString& text) { m_typedProvince = text; });
+    connect(ComboBox1->lineEdit(), &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (text != m_typedProvince) {
+            m_typedProvince.reset();
+        }
+    });
     Edit1 = MakeEdit("Edit1", kEdit1, kPlateName, group);
     Edit2 = MakeEdit("Edit2", kEdit2, kEngineName, group);
     MakeLabel("Label1", kPlateLabel, {kLabel1Left, kLabel1Top}, Edit1, group);
@@ -201,20 +222,13 @@ QWidget* TForm1::BuildTablePanel(const char* name, int height, ReportView* table
 }
 
 void TForm1::BuildStatusBar() {
-    auto* bar = Named(new QStatusBar(this), "StatusBar1");
+    auto* bar = Named(new StatusBar(this), "StatusBar1");
     bar->setFont(QApplication::font(bar));
     bar->setFixedHeight(kStatusBarHeight);
-    bar->setSizeGripEnabled(true);
-    // The panels sit side by side without gaps, the last one reaching the size grip.
-    auto* panels = Named(new QWidget(bar), "StatusPanels");
-    auto* row = new QHBoxLayout(panels);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
-    row->addWidget(MakeStatusPanel("StatusPanel0", kCreditPanel, kCreditPanelWidth, panels));
-    row->addWidget(MakeStatusPanel("StatusPanel1", kContactPanel, kContactPanelWidth, panels));
-    ClockPanel = MakeStatusPanel("StatusPanel2", {}, 0, panels);
-    row->addWidget(ClockPanel, 1);
-    bar->addWidget(panels, 1);
+    bar->AddPanel(MakeStatusPanel("StatusPanel0", kCreditPanel, true, bar), kCreditPanelWidth);
+    bar->AddPanel(MakeStatusPanel("StatusPanel1", kContactPanel, true, bar), kContactPanelWidth);
+    ClockPanel = MakeStatusPanel("StatusPanel2", {}, false, bar);
+    bar->AddPanel(ClockPanel, 0);
     setStatusBar(bar);
 }
 

@@ -1,12 +1,15 @@
 // The query view on TForm1's controls. Texts cross to and from the engine as UTF-8 and are
-// shown as plain text: nothing from the site is ever read as markup.
+// shown as plain text: nothing from the site is ever read as markup. A byte that did not decode
+// shows as U+FFFD.
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTimer>
 
 #include "form1.h"
+#include "qt_text.h"
 #include "report_view.h"
+#include "text.h"
 
 namespace quorvin {
 
@@ -14,25 +17,21 @@ std::string TForm1::ProvinceText() const {
     return ComboBox1->currentText().toStdString();
 }
 
-// No item is selected once the typed text differs from the selected item.
+// No item is selected while the field shows what the user typed.
 int TForm1::ProvinceIndex() const {
-    const int index = ComboBox1->currentIndex();
-    if (index >= 0 && ComboBox1->currentText() != ComboBox1->itemText(index)) {
-        return -1;
-    }
-    return index;
+    return m_typedProvince ? -1 : ComboBox1->currentIndex();
 }
 
 std::string TForm1::PlateText() const {
-    return Edit1->text().toStdString();
+    return form::InputValue(Edit1->text().toStdString(), m_saved.plate);
 }
 
 std::string TForm1::EngineText() const {
-    return Edit2->text().toStdString();
+    return form::InputValue(Edit2->text().toStdString(), m_saved.engine);
 }
 
 void TForm1::AppendLogLine(const std::string& line) {
-    Memo1->appendPlainText(QString::fromStdString(line));
+    Memo1->appendPlainText(ToQString(ShownText(line)));
 }
 
 int TForm1::AddRow(ResultTable table) {
@@ -40,11 +39,11 @@ int TForm1::AddRow(ResultTable table) {
 }
 
 void TForm1::SetCaption(ResultTable table, int row, const std::string& text) {
-    Table(table)->SetCaption(row, QString::fromStdString(text));
+    Table(table)->SetCaption(row, ToQString(ShownText(text)));
 }
 
 void TForm1::AppendSubItem(ResultTable table, int row, const std::string& text) {
-    Table(table)->AppendSubItem(row, QString::fromStdString(text));
+    Table(table)->AppendSubItem(row, ToQString(ShownText(text)));
 }
 
 void TForm1::StopQueryTick() {

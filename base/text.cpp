@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 #include "platform/code_page.h"
 
@@ -9,6 +10,30 @@ namespace quorvin {
 namespace {
 
 constexpr std::string_view kReplacementUtf8 = "\xEF\xBF\xBD";
+
+// The stand-in for an undecodable byte b is U+10FF00 + b; in UTF-8, F4 8F BC+(b >> 6)
+// 80+(b & 0x3F).
+constexpr char kStandInLead = '\xF4';
+
+void AppendStandIn(unsigned char byte, std::string& out) {
+    out.push_back(kStandInLead);
+    out.push_back('\x8F');
+    out.push_back(static_cast<char>(0xBC | (byte >> 6)));
+    out.push_back(static_cast<char>(0x80 | (byte & 0x3F)));
+}
+
+// The byte that the stand-in at the start of `text` stands for; nothing when there is none.
+std::optional<char> StandInAt(std::string_view text) {
+    if (text.size() < 4 || text[0] != kStandInLead || text[1] != '\x8F') {
+        return std::nullopt;
+    }
+    const auto third = static_cast<unsigned char>(text[2]);
+    const auto fourth = static_cast<unsigned char>(text[3]);
+    if (third < 0xBC || third > 0xBF || fourth < 0x80 || fourth > 0xBF) {
+        return std::nullopt;
+    }
+    return static_cast<char>(((third & 0x03) << 6) | (fourth & 0x3F));
+}
 
 bool IsAscii(char c) {
     return static_cast<unsigned char>(c) < 0x80;
@@ -64,7 +89,7 @@ std::string DecodeCp936(std::string_view bytes) {
             if (used == run.size()) {
                 break;
             }
-            out.append(kReplacementUtf8);
+            AppendStandIn(static_cast<unsigned char>(run[used]), out);
             run.remove_prefix(used + 1);
         }
     };
@@ -81,12 +106,34 @@ std::string EncodeCp936(std::string_view utf8) {
             if (used == run.size()) {
                 break;
             }
+            run.remove_prefix(used);
+            if (const auto byte = StandInAt(run)) {
+                out.push_back(*byte);
+                run.remove_prefix(4);
+                continue;
+            }
             out.push_back('?');
-            const size_t skip = std::min(Utf8Length(run[used]), run.size() - used);
-            run.remove_prefix(used + skip);
+            run.remove_prefix(std::min(Utf8Length(run.front()), run.size()));
         }
     };
     return ConvertByRuns(utf8, utf8.size(), runEnd, convertRun);
+}
+
+std::string ShownText(std::string_view utf8) {
+    std::string shown;
+    shown.reserve(utf8.size());
+    for (size_t at = 0; at < utf8.size();) {
+        const size_t lead = utf8.find(kStandInLead, at);
+        if (lead == std::string_view::npos) {
+            shown.append(utf8.substr(at));
+            break;
+        }
+        shown.append(utf8.substr(at, lead - at));
+        const bool standIn = StandInAt(utf8.substr(lead)).has_value();
+        shown.append(standIn ? kReplacementUtf8 : utf8.substr(lead, 1));
+        at = lead + (standIn ? 4 : 1);
+    }
+    return shown;
 }
 
 std::string_view Trim(std::string_view text) {

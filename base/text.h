@@ -7,11 +7,16 @@
 
 namespace quorvin {
 
-// Code page 936 bytes to UTF-8. Bytes that do not decode become U+FFFD; NUL bytes are kept.
+// Code page 936 bytes to UTF-8. A byte that does not decode (one that maps to no character, or
+// a lead byte without its trail byte) becomes a private stand-in character, U+10FF00 plus the
+// byte's value, so that EncodeCp936 gives the very byte back: whatever the site or config.ini
+// gave goes back to it unchanged. NUL bytes are kept.
 std::string DecodeCp936(std::string_view bytes);
-// UTF-8 to code page 936. Characters that code page 936 lacks, and bytes that are not UTF-8,
-// become "?".
+// UTF-8 to code page 936. Stand-ins become their bytes again; characters that code page 936
+// lacks, and bytes that are not UTF-8, become "?".
 std::string EncodeCp936(std::string_view utf8);
+// The text as a window shows it: every stand-in for a byte that did not decode becomes U+FFFD.
+std::string ShownText(std::string_view utf8);
 
 // Whether `byte` begins a double-byte character of code page 936 (0x81 to 0xFE).
 constexpr bool IsCp936LeadByte(char byte) {

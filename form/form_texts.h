@@ -28,6 +28,11 @@ inline constexpr std::string_view kContactPanel = "问题反馈：feedback@quorv
 inline constexpr std::string_view kInputWarning = "您输入的车牌号或发动机号有误，请重新输入！";
 inline constexpr std::string_view kWarningCaption = "警告";
 
+// Asked after the inputs could not be saved on a close: a Yes closes without saving, No (the
+// default) keeps the window open.
+inline constexpr std::string_view kCloseWithoutSaving =
+    "车牌号和发动机号未能保存。仍要关闭窗口吗？";
+
 // Names for assistive technology.
 inline constexpr std::string_view kProvinceName = "车牌省份";
 inline constexpr std::string_view kPlateName = "车牌号";

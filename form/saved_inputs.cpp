@@ -15,8 +15,11 @@ SavedInputs ReadInputs(const std::filesystem::path& config) {
 
 void WriteInputs(const std::filesystem::path& config, std::string_view plate,
                  std::string_view engine) {
-    WriteSetting(config, "Car", "CarCode", Trim(plate));
-    WriteSetting(config, "Car", "EngCode", Trim(engine));
+    WriteSettings(config, "Car", {{"CarCode", Trim(plate)}, {"EngCode", Trim(engine)}});
+}
+
+std::string InputValue(std::string_view shown, std::string_view saved) {
+    return std::string(ShownText(saved) == shown ? saved : shown);
 }
 
 }  // namespace quorvin::form

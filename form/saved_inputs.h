@@ -18,8 +18,14 @@ std::filesystem::path ConfigPath(const std::filesystem::path& programPath);
 // The inputs as stored; empty where the file or a key is missing.
 SavedInputs ReadInputs(const std::filesystem::path& config);
 
-// Stores both inputs, each trimmed. Throws SettingsError when the file cannot be written.
+// Stores both inputs, each trimmed, in one change of the file: a pair is never torn or mixed
+// with another program's. Throws SettingsError when the file cannot be written.
 void WriteInputs(const std::filesystem::path& config, std::string_view plate,
                  std::string_view engine);
+
+// An input as the program takes it from its edit: what config.ini gave (`saved`), byte for byte,
+// while the edit still shows exactly that (a byte that did not decode shows as U+FFFD), and
+// otherwise what the edit shows.
+std::string InputValue(std::string_view shown, std::string_view saved);
 
 }  // namespace quorvin::form

@@ -7,7 +7,7 @@
 namespace quorvin {
 namespace {
 
-constexpr std::string_view kDefaultEnding = "\n";
+constexpr std::string_view kDefaultEnding = "\r\n";  // of a new file, as the system writes them
 constexpr auto npos = std::string_view::npos;
 
 // Length of the character at `at`: 2 for a lead byte with a byte after it, else 1.

@@ -27,8 +27,8 @@ public:
     // The document's bytes with `key` in `section` set to `value`. An existing key line keeps
     // everything up to its '=' and its line ending; a new key goes right after the last key
     // line of the section (or its header); a new section goes at the end. New lines end like
-    // the document's first line. The value must be one line; names must be storable
-    // (see IsStorableSection / IsStorableKey).
+    // the document's first line; in a document without a line ending, CR LF. The value must be one
+    // line; names must be storable (see IsStorableSection / IsStorableKey).
     std::string WithValue(std::string_view section, std::string_view key,
                           std::string_view value) const;
 

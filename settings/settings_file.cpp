@@ -2,6 +2,8 @@
 
 #include <memory>
 #include <new>
+#include <utility>
+#include <vector>
 
 #include "ini_document.h"
 #include "platform/files.h"
@@ -39,7 +41,7 @@ public:
     explicit SettingsFile(fs::path file) : m_file(std::move(file)) {}
 
     std::string Read(std::string_view section, std::string_view key) const;
-    void Write(std::string_view section, std::string_view key, std::string_view value) const;
+    void Write(std::string_view section, std::initializer_list<Setting> settings) const;
 
 private:
     fs::path m_file{};
@@ -55,19 +57,24 @@ std::string SettingsFile::Read(std::string_view section, std::string_view key) c
     return value ? DecodeCp936(CutCp936(*value, kValueLimit)) : std::string();
 }
 
-void SettingsFile::Write(std::string_view section, std::string_view key,
-                         std::string_view value) const {
+void SettingsFile::Write(std::string_view section, std::initializer_list<Setting> settings) const {
     const std::string storedSection = EncodeCp936(section);
-    const std::string storedKey = EncodeCp936(key);
-    if (!IsStorableSection(storedSection) || !IsStorableKey(storedKey)) {
-        throw std::invalid_argument("Settings name cannot be stored: [" + std::string(section) +
-                                    "] " + std::string(key));
+    std::vector<std::pair<std::string, std::string>> stored;  // key and value, code page 936
+    for (const Setting& setting : settings) {
+        stored.emplace_back(EncodeCp936(setting.key), EncodeCp936(FirstLine(setting.value)));
+        if (!IsStorableSection(storedSection) || !IsStorableKey(stored.back().first)) {
+            throw std::invalid_argument("Settings name cannot be stored: [" + std::string(section) +
+                                        "] " + std::string(setting.key));
+        }
     }
     try {
-        const std::string storedValue = EncodeCp936(FirstLine(value));
         const bool written = platform::UpdateFileAtomically(
             WriteTarget(m_file), [&](const platform::FileContents& old) {
-                return IniDocument(old.bytes).WithValue(storedSection, storedKey, storedValue);
+                std::string bytes = old.bytes;
+                for (const auto& [key, value] : stored) {
+                    bytes = IniDocument(bytes).WithValue(storedSection, key, value);
+                }
+                return bytes;
             });
         if (written) {
             return;
@@ -96,7 +103,12 @@ std::string ReadSetting(const std::filesystem::path& file, std::string_view sect
 
 void WriteSetting(const std::filesystem::path& file, std::string_view section, std::string_view key,
                   std::string_view value) {
-    MakeSettingsFile(file)->Write(section, key, value);
+    MakeSettingsFile(file)->Write(section, {{key, value}});
+}
+
+void WriteSettings(const std::filesystem::path& file, std::string_view section,
+                   std::initializer_list<Setting> settings) {
+    MakeSettingsFile(file)->Write(section, settings);
 }
 
 }  // namespace quorvin

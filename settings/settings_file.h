@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <initializer_list>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -26,12 +27,23 @@ std::string ReadSetting(const std::filesystem::path& file, std::string_view sect
 
 // Stores `value` (UTF-8, up to its first line break) under `key` in `section`, as given and in
 // code page 936, creating the file, the section or the key as needed and leaving every other
-// line as it was (a last line without a line ending gets one when a line goes after it). The file
-// is replaced atomically (temporary file beside it, fsync, rename). Throws SettingsError "Unable to
-// write to <full path>" when the system refuses; the old file is then left untouched. Throws
-// std::invalid_argument for a name that could not be read back (a key holding '=', a section
-// holding ']', a line break in either, an empty key).
+// line as it was (a last line without a line ending gets one when a line goes after it; a new
+// file has CR LF line ends). The file is changed in one locked, atomic step (see
+// platform::UpdateFileAtomically): a reader never sees half a change, and two programs writing
+// at once never mix their changes. A file this user may not write is refused. Throws
+// SettingsError "Unable to write to <full path>" when the write is refused; the old file is then
+// left untouched. Throws std::invalid_argument for a name that could not be read back (a key
+// holding '=', a section holding ']', a line break in either, an empty key).
 void WriteSetting(const std::filesystem::path& file, std::string_view section, std::string_view key,
                   std::string_view value);
+
+struct Setting {
+    std::string_view key;
+    std::string_view value;
+};
+// Stores every setting of `settings` in `section`, in order, as WriteSetting does one, all in
+// one change of the file: either all of them are stored or none.
+void WriteSettings(const std::filesystem::path& file, std::string_view section,
+                   std::initializer_list<Setting> settings);
 
 }  // namespace quorvin

@@ -53,7 +53,7 @@ public:
 
 private:
     std::intptr_t m_handle;
-    bool m_layerStarted = false;
+    [[maybe_unused]] bool m_layerStarted = false;  // where the socket layer must be started
 };
 
 }  // namespace quorvin::platform

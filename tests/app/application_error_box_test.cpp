@@ -1,7 +1,9 @@
 // The application's one error box and the guard that every handler runs in.
 #include "application.h"
 
+#include <QMenu>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 
 #include "handler_guard.h"
 #include "result_tables.h"
@@ -46,6 +48,20 @@ TEST(ErrorBox, CaptionIconButtonAndFullStopRule) {
             << c.name;
     }
     EXPECT_EQ(Application::Title(), kCaption);
+}
+
+TEST(QtTexts, AreChineseLikeTheWindow) {
+    BoxAnswerer answer;
+    Application::ShowError(QStringLiteral("err find file"));
+    ASSERT_TRUE(answer.Answered());
+    EXPECT_EQ(answer.What().buttonTexts, QStringList{QStringLiteral("确定")});
+    QPlainTextEdit log;
+    const std::unique_ptr<QMenu> menu(log.createStandardContextMenu());
+    QString actions;
+    for (const QAction* action : menu->actions()) {
+        actions += action->text() + u'|';
+    }
+    EXPECT_TRUE(actions.contains(QStringLiteral("复制(&C)"))) << actions.toStdString();
 }
 
 TEST(HandlerGuard, ShowsWhatEscapesAndGoesOn) {

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 
 #include "settings_file.h"
+#include "text.h"
 #include "window_fixture.h"
 
 namespace quorvin::testing {
@@ -19,6 +20,36 @@ TEST_F(Form1Settings, CreationFillsTheEditsFromTheFile) {
     Show();
     EXPECT_EQ(Find<QLineEdit>("Edit1")->text(), "A12345");
     EXPECT_EQ(Find<QLineEdit>("Edit2")->text(), "E6789");
+}
+
+TEST_F(Form1Settings, BytesThatDoNotDecodeShowAsReplacementsAndGoBackUnchanged) {
+    const QByteArray bytes =
+        "[Car]\r\nCarCode=A1\xff\xfe"
+        "2\x80\x81\r\nEngCode=E1\r\n";
+    QFile file(QString::fromStdString(ConfigPath().string()));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    Show();
+    EXPECT_EQ(Find<QLineEdit>("Edit1")->text(),
+              "A1\uFFFD\uFFFD"
+              "2\u20AC\uFFFD");
+    EXPECT_EQ(Form().PlateText(), DecodeCp936("A1\xff\xfe"
+                                              "2\x80\x81"));  // what is sent
+    ASSERT_TRUE(Form().close());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), bytes);
+}
+
+TEST_F(Form1Settings, AnEditedValueIsStoredAsShown) {
+    QFile file(QString::fromStdString(ConfigPath().string()));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Car]\r\nCarCode=A1\xff\r\n");
+    file.close();
+    Show();
+    Find<QLineEdit>("Edit1")->setText("B2");
+    ASSERT_TRUE(Form().close());
+    EXPECT_EQ(ReadSetting(ConfigPath(), "car", "CarCode"), "B2");
 }
 
 TEST_F(Form1Settings, NoFileLeavesTheEditsEmpty) {
@@ -54,17 +85,35 @@ TEST_F(Form1Settings, EveryCloseFailsWithTheErrorUntilTheFileCanBeWritten) {
     const QString path = QString::fromStdString(ConfigPath().string());
     ASSERT_TRUE(QDir().mkpath(path));
     for (int attempt = 0; attempt < 2; ++attempt) {
-        BoxAnswerer answer;
+        BoxAnswerer error({}, QMessageBox::Ok, QMessageBox::Critical);
+        BoxAnswerer keepOpen({}, QMessageBox::No, QMessageBox::Question);
         EXPECT_FALSE(Form().close());
-        ASSERT_TRUE(answer.Answered());
-        EXPECT_EQ(answer.What().icon, QMessageBox::Critical);
-        EXPECT_EQ(answer.What().text.toStdString(),
+        ASSERT_TRUE(error.Answered());
+        EXPECT_EQ(error.What().text.toStdString(),
                   "Unable to write to " + ConfigPath().string() + ".");
+        ASSERT_TRUE(keepOpen.Answered());
+        EXPECT_EQ(keepOpen.What().text, "车牌号和发动机号未能保存。仍要关闭窗口吗？");
+        EXPECT_EQ(keepOpen.What().defaultButton, QMessageBox::No);
         EXPECT_TRUE(Form().isVisible());
     }
     ASSERT_TRUE(QDir(path).removeRecursively());
     EXPECT_TRUE(Form().close());
     EXPECT_EQ(ReadSetting(ConfigPath(), "car", "CarCode"), "A12345");
+}
+
+TEST_F(Form1Settings, TheUserMayCloseWithoutSavingWhenTheFileCannotBeWritten) {
+    Show();
+    Find<QLineEdit>("Edit1")->setText("A12345");
+    const QString path = QString::fromStdString(ConfigPath().string());
+    ASSERT_TRUE(QDir().mkpath(path));
+    BoxAnswerer error({}, QMessageBox::Ok, QMessageBox::Critical);
+    BoxAnswerer closeAnyway({}, QMessageBox::Yes, QMessageBox::Question);
+    EXPECT_TRUE(Form().close());
+    EXPECT_TRUE(error.Answered());
+    EXPECT_TRUE(closeAnyway.Answered());
+    EXPECT_EQ(closeAnyway.What().buttons,
+              (QList<QMessageBox::StandardButton>{QMessageBox::Yes, QMessageBox::No}));
+    EXPECT_FALSE(Form().isVisible());
 }
 
 }  // namespace

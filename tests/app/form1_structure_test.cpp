@@ -6,11 +6,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSizeGrip>
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
 
+#include "clock_text.h"
 #include "window_fixture.h"
 
 namespace quorvin::testing {
@@ -166,7 +168,9 @@ TEST_F(Form1Structure, TimersStartOffAndOn) {
 TEST_F(Form1Structure, StatusBarPanelsAndSizeGrip) {
     auto* bar = Find<QStatusBar>("StatusBar1");
     EXPECT_EQ(bar->height(), 19);
-    EXPECT_TRUE(bar->isSizeGripEnabled());
+    const auto* grip = bar->findChild<QSizeGrip*>();
+    ASSERT_NE(grip, nullptr);
+    EXPECT_EQ(grip->geometry().bottomRight(), bar->rect().bottomRight());
     auto* credit = Find<QLabel>("StatusPanel0");
     auto* contact = Find<QLabel>("StatusPanel1");
     auto* clock = Find<QLabel>("StatusPanel2");
@@ -177,10 +181,27 @@ TEST_F(Form1Structure, StatusBarPanelsAndSizeGrip) {
     EXPECT_TRUE(clock->alignment() & Qt::AlignLeft);
     EXPECT_FALSE(credit->text().isEmpty());
     EXPECT_FALSE(contact->text().isEmpty());
-    // Side by side, the clock from the end of the contact line to the size grip.
+    // Side by side, the clock from the end of the contact line to the bar's right edge (156
+    // pixels at the design size), the size grip over its right end.
+    EXPECT_EQ(credit->mapTo(bar, QPoint(0, 0)).x(), 0);
     EXPECT_EQ(contact->x(), credit->x() + 100);
     EXPECT_EQ(clock->x(), contact->x() + 280);
-    EXPECT_GT(clock->mapTo(bar, QPoint(clock->width(), 0)).x(), bar->width() - 30);
+    EXPECT_EQ(clock->mapTo(bar, QPoint(clock->width(), 0)).x(), bar->width());
+    EXPECT_EQ(clock->width(), 156);
+}
+
+TEST_F(Form1Structure, TheWholeClockTextShowsAtTheDesignSize) {
+    auto* clock = Find<QLabel>("StatusPanel2");
+    const auto* grip = Find<QStatusBar>("StatusBar1")->findChild<QSizeGrip*>();
+    const QDateTime longest(QDate(2026, 12, 28), QTime(18, 48, 58));
+    for (const char* locale : {"zh_CN", "C", "en_US"}) {
+        const QString text = ClockText(longest, QLocale(QString::fromLatin1(locale)));
+        const QFontMetrics metrics = clock->fontMetrics();
+        // The label's text starts after its frame and its indent of half an "x".
+        const int textEnd = clock->x() + clock->contentsRect().x() +
+                            metrics.horizontalAdvance(u'x') / 2 + metrics.horizontalAdvance(text);
+        EXPECT_LE(textEnd, grip->x()) << locale << ": " << text.toStdString();
+    }
 }
 
 TEST_F(Form1Structure, AccessibleNamesAndBuddies) {

@@ -45,20 +45,46 @@ struct ProvinceCase {
 };
 
 TEST_F(Form1View, ProvinceTextAndIndex) {
+    // Typed text selects no item, even an item's own character once the focus has left.
     const ProvinceCase cases[] = {
         {"selected item", 18, nullptr, "粤", 18},
         {"typed over the selection", 18, "港", "港", -1},
-        {"typed the selected item again", 3, "晋", "晋", 3},
+        {"typed another item's character", 3, "沪", "沪", -1},
+        {"selected again after typing", 5, nullptr, "辽", 5},
     };
     auto* combo = Find<QComboBox>("ComboBox1");
     for (const ProvinceCase& c : cases) {
         combo->setCurrentIndex(c.select);
         if (c.typed != nullptr) {
+            combo->setFocus();
             combo->lineEdit()->selectAll();
             Type(combo->lineEdit(), QString::fromUtf8(c.typed));
+            Find<QLineEdit>("Edit1")->setFocus();  // Qt selects a matching item here
         }
         EXPECT_EQ(Form().ProvinceText(), c.text) << c.name;
         EXPECT_EQ(Form().ProvinceIndex(), c.index) << c.name;
+    }
+}
+
+TEST_F(Form1View, PastedTextStopsAtItsFirstLineBreak) {
+    auto* edit = Find<QLineEdit>("Edit1");
+    const struct {
+        const char* name;
+        const char* before;
+        int cursor;
+        const char* pasted;
+        const char* after;
+    } cases[] = {
+        {"into an empty edit", "", 0, "A12345\r\nB67890", "A12345"},
+        {"between two characters", "XY", 1, "AB\nCD\nEF", "XABY"},
+        {"a lone CR", "", 0, "A1\rZ", "A1"},
+        {"nothing before the break", "XY", 2, "\nAB", "XY"},
+    };
+    for (const auto& c : cases) {
+        edit->setText(QString::fromUtf8(c.before));
+        edit->setCursorPosition(c.cursor);
+        edit->insert(QString::fromUtf8(c.pasted));  // what a paste does
+        EXPECT_EQ(edit->text().toStdString(), c.after) << c.name;
     }
 }
 

@@ -3,32 +3,37 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
+#include <QPushButton>
 #include <QTest>
 
 namespace quorvin::testing {
 
-BoxAnswerer::BoxAnswerer(std::function<bool()> until) : m_until(std::move(until)) {
+BoxAnswerer::BoxAnswerer(std::function<bool()> until, QMessageBox::StandardButton press,
+                         std::optional<QMessageBox::Icon> only)
+    : m_until(std::move(until)), m_press(press), m_only(only) {
     QObject::connect(&m_poll, &QTimer::timeout, [this] { Poll(); });
     m_poll.start(5);
 }
 
 void BoxAnswerer::Poll() {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (box == nullptr || m_answered) {
+    if (box == nullptr || m_answered || (m_only && box->icon() != *m_only)) {
         return;
     }
-    m_conditionHeld = m_until();
+    m_conditionHeld = !m_until || m_until();
     if (!m_conditionHeld && !m_deadline.hasExpired()) {
         return;
     }
-    m_seen = {box->windowTitle(), box->text(), box->icon(), {}};
+    m_seen = {box->windowTitle(), box->text(), box->icon(), {}, {}, QMessageBox::NoButton};
     for (QAbstractButton* button : box->buttons()) {
         m_seen.buttons.append(box->standardButton(button));
+        m_seen.buttonTexts.append(button->text());
     }
     m_answered = true;
     m_poll.stop();
-    if (QAbstractButton* ok = box->button(QMessageBox::Ok)) {
-        ok->click();
+    m_seen.defaultButton = box->standardButton(box->defaultButton());
+    if (QAbstractButton* button = box->button(m_press)) {
+        button->click();
     } else {
         box->reject();
     }

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 
 #include "form1.h"
@@ -39,8 +40,9 @@ inline void PrintTo(const QRect& rect, std::ostream* out) {
 
 namespace quorvin::testing {
 
-// Answers the next modal message box: records what it shows, waits (at most 5 s) until
-// `until` holds while the box is open, then presses its OK button.
+// Answers the next modal message box (of the icon `only`, when given): records what it shows,
+// waits (at most 5 s) until `until` (when given) holds while the box is open, then presses
+// `press`.
 class BoxAnswerer {
 public:
     struct Seen {
@@ -48,9 +50,14 @@ public:
         QString text;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         QList<QMessageBox::StandardButton> buttons;
+        QStringList buttonTexts;
+        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
     };
 
-    explicit BoxAnswerer(std::function<bool()> until = [] { return true; });
+    explicit BoxAnswerer(
+        std::function<bool()> until = [] { return true; },
+        QMessageBox::StandardButton press = QMessageBox::Ok,
+        std::optional<QMessageBox::Icon> only = std::nullopt);
 
     bool Answered() const { return m_answered; }
     // Whether `until` held before the box was answered (false when time ran out).
@@ -61,6 +68,8 @@ private:
     void Poll();
 
     std::function<bool()> m_until;
+    QMessageBox::StandardButton m_press;
+    std::optional<QMessageBox::Icon> m_only;
     QTimer m_poll;
     QDeadlineTimer m_deadline{5000};
     bool m_answered = false;

@@ -5,6 +5,7 @@
 #include "case_name.h"
 #include "log_stamp.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
 
@@ -38,11 +39,72 @@ INSTANTIATE_TEST_SUITE_P(
     Text, DecodeCp936Cases,
     ::testing::Values(DecodeCase{"empty", "", ""}, DecodeCase{"NUL kept", "a\0b"s, "a\0b"s},
                       DecodeCase{"trail byte in ASCII range", "\x81\x40x", "\xE4\xB8\x82x"},
-                      DecodeCase{"cut in the middle of a character", "ab\xBE", "ab\xEF\xBF\xBD"},
-                      DecodeCase{"invalid single byte", "a\xFFz", "a\xEF\xBF\xBDz"},
-                      DecodeCase{"lead byte before a control", "\x81\x0Ax", "\xEF\xBF\xBD\nx"},
+                      // Bytes that do not decode become U+10FF00 + the byte.
+                      DecodeCase{"cut in the middle of a character", "ab\xBE", "ab\U0010FFBE"},
+                      DecodeCase{"invalid single byte", "a\xFFz", "a\U0010FFFFz"},
+                      DecodeCase{"lead byte before a control", "\x81\x0Ax", "\U0010FF81\nx"},
                       DecodeCase{"euro sign", "\x80", "\xE2\x82\xAC"}),
     testing::CaseName());
+
+// True when `text` is well-formed UTF-8 (no surrogates, nothing beyond U+10FFFF).
+bool IsUtf8(std::string_view text) {
+    for (size_t i = 0; i < text.size();) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        const size_t length = b < 0x80                 ? 1
+                              : b >= 0xC2 && b <= 0xDF ? 2
+                              : b >= 0xE0 && b <= 0xEF ? 3
+                              : b >= 0xF0 && b <= 0xF4 ? 4
+                                                       : 0;
+        if (length == 0 || i + length > text.size()) {
+            return false;
+        }
+        uint32_t cp = length == 1 ? b : b & (0x7F >> length);
+        for (size_t k = 1; k < length; ++k) {
+            const auto c = static_cast<unsigned char>(text[i + k]);
+            if ((c & 0xC0) != 0x80) {
+                return false;
+            }
+            cp = (cp << 6) | (c & 0x3F);
+        }
+        const uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (cp < least[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+            return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
+TEST(Cp936, EveryByteAndEveryPairComesBackUnchanged) {
+    for (int a = 0; a < 256; ++a) {
+        const std::string one(1, static_cast<char>(a));
+        ASSERT_EQ(EncodeCp936(DecodeCp936(one)), one) << a;
+        ASSERT_TRUE(IsUtf8(DecodeCp936(one))) << a;
+        for (int b = 0; b < 256; ++b) {
+            const std::string two = {static_cast<char>(a), static_cast<char>(b)};
+            const std::string utf8 = DecodeCp936(two);
+            ASSERT_EQ(EncodeCp936(utf8), two) << a << " " << b;
+            ASSERT_TRUE(IsUtf8(utf8)) << a << " " << b;
+        }
+    }
+}
+
+TEST(Cp936, ValuesFromTheSiteAndTheFileComeBackByteForByte) {
+    for (const std::string& bytes : {"\xAA\xA1\x5A\xFF\x80"s, "\xff\xfe\x80\x81\x30\xa1"s,
+                                     "A1\xff\xfe"
+                                     "2\x80\x81"s}) {
+        EXPECT_EQ(EncodeCp936(DecodeCp936(bytes)), bytes);
+    }
+}
+
+TEST(Cp936, AWindowShowsAByteThatDidNotDecodeAsAReplacementCharacter) {
+    EXPECT_EQ(ShownText(DecodeCp936("A1\xff\xfe"
+                                    "2\x80\x81")),
+              "A1\uFFFD\uFFFD"
+              "2\u20AC\uFFFD");
+    EXPECT_EQ(ShownText("京\xF4\x8F\xBF\xBFz\U0010FFFF"), "京\uFFFDz\uFFFD");
+    EXPECT_EQ(ShownText("\xF4\x8F"), "\xF4\x8F");  // no whole stand-in: left as it is
+}
 
 TEST(Cp936, EncodeReplacesWhatItCannotCarry) {
     EXPECT_EQ(EncodeCp936("a\xF0\x9F\x98\x80z"), "a?z");  // an emoji

@@ -10,6 +10,7 @@
 #include "query_engine.h"
 #include "recording_view.h"
 #include "result_tables.h"
+#include "text.h"
 
 namespace quorvin {
 namespace {
@@ -85,13 +86,13 @@ TEST_F(FaultsTest, AnAnswerBeyondItsBoundIsHandledAsFarAsItWasRead) {
     EXPECT_EQ(engine->State().QueryStage, Stage::ViolationList);
 }
 
-TEST_F(FaultsTest, BrokenBytesGoThroughAsReplacementCharacters) {
+TEST_F(FaultsTest, BrokenBytesGoThroughAsTheirStandIns) {
     const std::string page = ReadFixture("pages/vehicle_unprocessed.http");
     const std::string blue = "\xC0\xB6\xC9\xAB";  // 蓝色
     TickAt(Stage::Vehicle, Reply{Replaced(page, blue, "\xFF\xFF")});
-    EXPECT_THAT(
-        view.Rows(ResultTable::Vehicle),
-        ElementsAre(Row{"京A12345", "小型汽车", "\uFFFD\uFFFD", "2027-06-30", "违法未处理"}));
+    EXPECT_THAT(view.Rows(ResultTable::Vehicle),
+                ElementsAre(Row{"京A12345", "小型汽车", DecodeCp936("\xFF\xFF"), "2027-06-30",
+                                "违法未处理"}));
     EXPECT_EQ(engine->State().QueryStage, Stage::ViolationList);
 
     // A page cut inside a character, after the plate: the table's end is missing, so the text

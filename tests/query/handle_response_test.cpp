@@ -266,13 +266,14 @@ TEST_F(HandleResponseTest, PagesWithoutTheirPhraseHaltTheQuery) {
     EXPECT_EQ(view.tickStops, 0);
 }
 
-TEST_F(HandleResponseTest, BytesThatAreNotCodePage936ShowAsReplacementCharacters) {
+TEST_F(HandleResponseTest, BytesThatAreNotCodePage936GoThroughAsTheirStandIns) {
     const std::string bytes = Replaced(ReadFixture("pages/vehicle_unprocessed.http"),
                                        "\xC0\xB6\xC9\xAB", "\xFF\x81\x0A\x80");  // 蓝色
     Answer(Stage::Vehicle, DecodeCp936(bytes));
     const auto rows = view.Rows(ResultTable::Vehicle);
     ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0][2], "\xEF\xBF\xBD\xEF\xBF\xBD");  // the LF after the broken pair splits
+    EXPECT_EQ(EncodeCp936(rows[0][2]), "\xFF\x81");  // the LF after the broken pair splits
+    EXPECT_EQ(ShownText(rows[0][2]), "\uFFFD\uFFFD");
 }
 
 }  // namespace

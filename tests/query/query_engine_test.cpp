@@ -233,5 +233,29 @@ TEST_F(SequencerTest, InputsAreSentByteForByteWithoutEscaping) {
     }
 }
 
+TEST_F(SequencerTest, ValuesFromTheSiteGoBackByteForByte) {
+    // Bytes that code page 936 does not map, in the hidden values, the cookie and the detail path.
+    const std::string hpzl = "\xAA\xA1\x5A\xFF\x80";
+    const std::string cookie = "\xff\xfe\x80\x81\x30\xa1";
+    const std::string path = "wzcx_detail.jsp?id=\xff\x81";
+    const std::string vehicle =
+        Replaced(Replaced(ReadFixture("pages/vehicle_unprocessed.http"), "hpzl.value=\"02\"",
+                          "hpzl.value=\"" + hpzl + "\""),
+                 "JSESSIONID=4F2A9C", cookie);
+    const std::string list =
+        Replaced(ReadFixture("pages/violation_list.http"), "wzcx_detail.jsp?id=1'", path + "'");
+    LoopbackServer server({Reply{vehicle}, Reply{list}, Reply{""}});
+    QueryEngine engine(view, OptionsFor("127.0.0.1", server.Port()), At(Stage::Vehicle));
+    Tick(engine, view);
+    Tick(engine, view);
+    Tick(engine, view);
+    const auto requests = server.Requests();
+    ASSERT_THAT(requests, SizeIs(3));
+    EXPECT_NE(requests[1].find("&hpzl=" + hpzl + "&"), std::string::npos);
+    EXPECT_NE(requests[1].find("\r\nCookie:  " + cookie + "\r\n"), std::string::npos);
+    EXPECT_TRUE(requests[2].starts_with("GET /jgjww/wzcx/" + path + " HTTP/1.1\r\n"));
+    EXPECT_NE(requests[2].find("\r\nCookie:  " + cookie + "\r\n"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace quorvin

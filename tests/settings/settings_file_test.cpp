@@ -16,6 +16,7 @@
 #include <string>
 
 #include "fixtures.h"
+#include "temporary_folder.h"
 
 // Every allocation of this test program goes through here, so that one test can make the next
 // allocation fail as if memory were exhausted. Kept out of line: inlined, GCC pairs the
@@ -74,16 +75,6 @@ std::string Repeat(std::string_view piece, int times) {
 // Each test gets a folder of its own, removed afterwards.
 class SettingsFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "quorvin-settings-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_folder = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(m_folder, ignored);
-    }
-
     fs::path File() const { return m_folder / "config.ini"; }
 
     std::set<std::string> FolderEntries() const {
@@ -103,7 +94,8 @@ protected:
         }
     }
 
-    fs::path m_folder{};
+    testing::TemporaryFolder m_temporary;
+    const fs::path& m_folder = m_temporary.Path();
 };
 
 // --- Reading ---------------------------------------------------------------------------------
@@ -214,8 +206,9 @@ TEST_P(WriteCaseTest, Writes) {
 INSTANTIATE_TEST_SUITE_P(
     SettingsFile, WriteCaseTest,
     ::testing::Values(
-        WriteCase{"CreatesTheFile", std::nullopt, "CarCode", "A12345", "[Car]\nCarCode=A12345\n",
-                  "A12345"},
+        // A new file has the line ends of the system's profile functions, CR LF.
+        WriteCase{"CreatesTheFile", std::nullopt, "CarCode", "A12345",
+                  "[Car]\r\nCarCode=A12345\r\n", "A12345"},
         WriteCase{"ReplacesValueKeepingKeySpellingAndEnding",
                   "[car]\r\n  carcode = old  \r\nEngCode=E1\r\n", "CarCode", "A1",
                   "[car]\r\n  carcode =A1\r\nEngCode=E1\r\n", "A1"},
@@ -227,13 +220,13 @@ INSTANTIATE_TEST_SUITE_P(
                   "[Car]\nCarCode=A1\nEngCode=E1\n", "E1"},
         WriteCase{"NewSectionAtTheEndInTheFilesLineEnding", "[x]\r\nk=1", "CarCode", "A1",
                   "[x]\r\nk=1\r\n[Car]\r\nCarCode=A1\r\n", "A1"},
-        WriteCase{"ValueStoredAsGiven", std::nullopt, "CarCode", " A1 ", "[Car]\nCarCode= A1 \n",
-                  "A1"},
+        WriteCase{"ValueStoredAsGiven", std::nullopt, "CarCode", " A1 ",
+                  "[Car]\r\nCarCode= A1 \r\n", "A1"},
         WriteCase{"EmptyValue", "[Car]\nCarCode=A1\n", "CarCode", "", "[Car]\nCarCode=\n", ""},
         WriteCase{"ValueCutAtItsFirstLineBreak", std::nullopt, "CarCode", "A1\r\n[x]\nk=1",
-                  "[Car]\nCarCode=A1\n", "A1"},
+                  "[Car]\r\nCarCode=A1\r\n", "A1"},
         WriteCase{"ChineseValueInCodePage936", std::nullopt, "EngCode", "发动机",
-                  "[Car]\nEngCode=\xB7\xA2\xB6\xAF\xBB\xFA\n", "发动机"},
+                  "[Car]\r\nEngCode=\xB7\xA2\xB6\xAF\xBB\xFA\r\n", "发动机"},
         WriteCase{"FirstOfRepeatedSections", "[car]\nk=1\n[CAR]\nCarCode=old\n", "CarCode", "A1",
                   "[car]\nk=1\nCarCode=A1\n[CAR]\nCarCode=old\n", "A1"},
         WriteCase{"FirstOfRepeatedKeys", "[Car]\nCarCode=a\nCarCode=b\n", "CarCode", "A1",
@@ -243,9 +236,18 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SettingsFileTest, FirstRunCreatesOneSectionWithBothKeysInOrder) {
     WriteSetting(File(), "Car", "CarCode", "A12345");
     WriteSetting(File(), "Car", "EngCode", "E678");
-    EXPECT_EQ(ReadBytes(File()), "[Car]\nCarCode=A12345\nEngCode=E678\n");
+    EXPECT_EQ(ReadBytes(File()), "[Car]\r\nCarCode=A12345\r\nEngCode=E678\r\n");
     EXPECT_EQ(ReadSetting(File(), "car", "CarCode"), "A12345");
     EXPECT_EQ(ReadSetting(File(), "car", "EngCode"), "E678");
+}
+
+TEST_F(SettingsFileTest, SeveralSettingsGoInOneChange) {
+    WriteBytes(File(), "[car]\nCarCode=old\n[x]\nk=1\n");
+    WriteSettings(File(), "Car", {{"CarCode", "A12345"}, {"EngCode", "E678"}});
+    EXPECT_EQ(ReadBytes(File()), "[car]\nCarCode=A12345\nEngCode=E678\n[x]\nk=1\n");
+    EXPECT_THROW(WriteSettings(File(), "Car", {{"CarCode", "B1"}, {"Eng=Code", "E1"}}),
+                 std::invalid_argument);
+    EXPECT_EQ(ReadSetting(File(), "car", "CarCode"), "A12345");  // neither was stored
 }
 
 TEST_F(SettingsFileTest, WritesKeepEveryOtherByteOfTheFile) {

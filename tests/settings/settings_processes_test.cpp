@@ -1,0 +1,161 @@
+// config.ini among processes: two programs writing at once, a program killed while writing, a
+// file this user may not write, and the leftovers of writes that were cut short.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+#include "settings_file.h"
+#include "temporary_folder.h"
+
+namespace quorvin {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// Runs `body` in a child process; its exit status is 0 when it returned normally.
+template <typename Body>
+pid_t Fork(Body body) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        int status = 0;
+        try {
+            body();
+        } catch (...) {
+            status = 1;
+        }
+        ::_exit(status);
+    }
+    return pid;
+}
+
+int Wait(pid_t pid) {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The pair stored in the file: both values carry the same tag when they were written together.
+// Both are read from one copy of the file, taken at once, as writers may replace it any time.
+void ExpectWholePair(const fs::path& file) {
+    const fs::path snapshot = fs::path(file).replace_extension(".snapshot");
+    {
+        std::ifstream in(file, std::ios::binary);
+        std::ofstream(snapshot, std::ios::binary) << in.rdbuf();
+    }
+    const std::string plate = ReadSetting(snapshot, "car", "CarCode");
+    const std::string engine = ReadSetting(snapshot, "car", "EngCode");
+    ASSERT_FALSE(plate.empty());
+    EXPECT_EQ(plate.substr(1), engine.substr(1)) << plate << " / " << engine;
+}
+
+void WritePair(const fs::path& file, const std::string& tag) {
+    WriteSettings(file, "Car", {{"CarCode", "P" + tag}, {"EngCode", "E" + tag}});
+}
+
+class SettingsProcesses : public ::testing::Test {
+protected:
+    fs::path File() const { return m_folder.Path() / "config.ini"; }
+    testing::TemporaryFolder m_folder;
+};
+
+TEST_F(SettingsProcesses, TwoProgramsWritingAtOnceNeitherTearNorLoseAChange) {
+    constexpr int kRounds = 200;
+    // Each writes its own pair and its own counter; the reader here checks every pair it sees.
+    auto writer = [this](const std::string& who) {
+        return [this, who] {
+            for (int round = 1; round <= kRounds; ++round) {
+                const std::string tag = who + std::to_string(round);
+                WriteSettings(File(), "Car",
+                              {{"CarCode", "P" + tag},
+                               {"EngCode", "E" + tag},
+                               {"Count" + who, std::to_string(round)}});
+            }
+        };
+    };
+    WritePair(File(), "start");
+    const pid_t first = Fork(writer("a"));
+    const pid_t second = Fork(writer("b"));
+    for (int read = 0; read < 200; ++read) {
+        ExpectWholePair(File());
+    }
+    EXPECT_EQ(Wait(first), 0);
+    EXPECT_EQ(Wait(second), 0);
+    ExpectWholePair(File());
+    EXPECT_EQ(ReadSetting(File(), "car", "Counta"), std::to_string(kRounds));
+    EXPECT_EQ(ReadSetting(File(), "car", "Countb"), std::to_string(kRounds));
+}
+
+TEST_F(SettingsProcesses, AProgramKilledWhileWritingLeavesAWholePairAndNoLitter) {
+    std::mt19937 random(20261215);
+    WritePair(File(), "0");
+    for (int kill = 0; kill < 100; ++kill) {
+        const pid_t writer = Fork([this, kill] {
+            for (int round = 0;; ++round) {
+                WritePair(File(), std::to_string(kill) + "." + std::to_string(round));
+            }
+        });
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 5000));
+        ::kill(writer, SIGKILL);
+        Wait(writer);
+        ExpectWholePair(File());
+    }
+    WritePair(File(), "last");  // the next write removes what the killed ones left
+    std::vector<std::string> entries;
+    for (const auto& entry : fs::directory_iterator(m_folder.Path())) {
+        entries.push_back(entry.path().filename().string());
+    }
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries, (std::vector<std::string>{"config.ini", "config.snapshot"}));
+}
+
+TEST_F(SettingsProcesses, LeftoversOfInterruptedWritesAreRemovedAndNothingElse) {
+    for (const char* name : {".config.ini.4242.0.tmp", ".config.ini.77.3.tmp", ".other.ini.1.0.tmp",
+                             "config.ini.bak", ".config.ini.notes"}) {
+        std::ofstream(m_folder.Path() / name) << "x";
+    }
+    WritePair(File(), "1");
+    for (const char* gone : {".config.ini.4242.0.tmp", ".config.ini.77.3.tmp"}) {
+        EXPECT_FALSE(fs::exists(m_folder.Path() / gone)) << gone;
+    }
+    for (const char* kept : {".other.ini.1.0.tmp", "config.ini.bak", ".config.ini.notes"}) {
+        EXPECT_TRUE(fs::exists(m_folder.Path() / kept)) << kept;
+    }
+}
+
+// As an ordinary user: when the tests run as root, a child process becomes "nobody" first.
+TEST_F(SettingsProcesses, AFileThisUserMayNotWriteIsRefusedAndLeftAlone) {
+    const std::string old = "[Car]\r\nCarCode=old\r\n";
+    std::ofstream(File(), std::ios::binary) << old;
+    fs::permissions(m_folder.Path(), fs::perms::all);  // the folder stays writable for anyone
+    fs::permissions(File(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const pid_t user = Fork([this] {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+            throw std::runtime_error("cannot become an ordinary user");
+        }
+        try {
+            WriteSetting(File(), "Car", "CarCode", "new");
+        } catch (const SettingsError& error) {
+            if (std::string(error.what()) == "Unable to write to " + File().string()) {
+                return;
+            }
+        }
+        throw std::runtime_error("the write was not refused");
+    });
+    EXPECT_EQ(Wait(user), 0);
+    std::ifstream in(File(), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), old);
+}
+
+}  // namespace
+}  // namespace quorvin
