@@ -5,10 +5,16 @@
 
 #include "artwork.h"
 #include "cursor_blink_timeout.h"
+#include "program_info.h"
 
 namespace quorvin {
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+    // The window's class on X11 and its application id on Wayland: how a desktop matches the
+    // window to the installed desktop entry and its icon.
+    setApplicationName(QStringLiteral("quorvin"));
+    setApplicationVersion(QStringLiteral(QUORVIN_VERSION));
+    setDesktopFileName(QStringLiteral(QUORVIN_APP_ID));
     setWindowIcon(WindowIcon());
     new CursorBlinkTimeout(10'000, this);
 }
