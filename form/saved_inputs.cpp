@@ -32,14 +32,15 @@ void MakeFolders(const fs::path& folder) {
     }
 }
 
-}  // namespace
-
+// A program installed by an install or a package sits in bin/ beside share/quorvin/.
 bool IsInstalledTree(const fs::path& programPath) {
     const fs::path folder = programPath.parent_path();
     std::error_code error;
     return folder.filename() == "bin" &&
            fs::is_directory(folder.parent_path() / "share" / "quorvin", error);
 }
+
+}  // namespace
 
 fs::path ConfigPath(const fs::path& programPath) {
     if (IsInstalledTree(programPath)) {
