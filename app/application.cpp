@@ -6,10 +6,16 @@
 
 #include "artwork.h"
 #include "cursor_blink_timeout.h"
+#include "program_info.h"
 
 namespace quorvin {
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+    // The window's class on X11 and its application id on Wayland: how a desktop matches the
+    // window to the installed desktop entry and its icon.
+    setApplicationName(QStringLiteral("quorvin"));
+    setApplicationVersion(QStringLiteral(QUORVIN_VERSION));
+    setDesktopFileName(QStringLiteral(QUORVIN_APP_ID));
     // The window is Chinese whatever the system's language: so are Qt's own texts in it.
     auto* qtTexts = new QTranslator(this);
     if (qtTexts->load(QStringLiteral(":/translations/qtbase_zh_CN.qm"))) {

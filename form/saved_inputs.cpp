@@ -1,20 +1,62 @@
 #include "saved_inputs.h"
 
+#include <system_error>
+#include <vector>
+
+#include "platform/user_folders.h"
 #include "settings_file.h"
 #include "text.h"
 
 namespace quorvin::form {
+namespace {
 
-std::filesystem::path ConfigPath(const std::filesystem::path& programPath) {
-    return programPath.parent_path() / "config.ini";
+namespace fs = std::filesystem;
+
+constexpr const char* kConfigName = "config.ini";
+
+// Makes `folder` and those above it that are missing, each readable and writable by this user
+// alone. Failures are left to the write that follows, which reports them.
+void MakeFolders(const fs::path& folder) {
+    std::vector<fs::path> missing;
+    std::error_code error;
+    for (fs::path at = folder; !at.empty() && !fs::exists(at, error); at = at.parent_path()) {
+        missing.push_back(at);
+        if (at == at.parent_path()) {
+            break;
+        }
+    }
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+        if (fs::create_directory(*it, error)) {
+            fs::permissions(*it, fs::perms::owner_all, fs::perm_options::replace, error);
+        }
+    }
 }
 
-SavedInputs ReadInputs(const std::filesystem::path& config) {
+// A program installed by an install or a package sits in bin/ beside share/quorvin/.
+bool IsInstalledTree(const fs::path& programPath) {
+    const fs::path folder = programPath.parent_path();
+    std::error_code error;
+    return folder.filename() == "bin" &&
+           fs::is_directory(folder.parent_path() / "share" / "quorvin", error);
+}
+
+}  // namespace
+
+fs::path ConfigPath(const fs::path& programPath) {
+    if (IsInstalledTree(programPath)) {
+        if (const fs::path userFolder = platform::UserConfigFolder(); !userFolder.empty()) {
+            return userFolder / "quorvin" / kConfigName;
+        }
+    }
+    return programPath.parent_path() / kConfigName;
+}
+
+SavedInputs ReadInputs(const fs::path& config) {
     return {ReadSetting(config, "car", "CarCode"), ReadSetting(config, "car", "EngCode")};
 }
 
-void WriteInputs(const std::filesystem::path& config, std::string_view plate,
-                 std::string_view engine) {
+void WriteInputs(const fs::path& config, std::string_view plate, std::string_view engine) {
+    MakeFolders(config.parent_path());
     WriteSettings(config, "Car", {{"CarCode", Trim(plate)}, {"EngCode", Trim(engine)}});
 }
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The portable package, unpacked into a temporary folder, runs from there: it reads the
-# config.ini beside it and runs a whole query against the stand-in site it carries. The window
+# The portable package, unpacked into a temporary folder, runs from there: it holds the programs
+# and their papers at its top (nothing of the installed tree), reads the config.ini beside it and
+# runs a whole query against the stand-in site it carries. The window
 # is driven in a virtual X server (Enter, Enter: the edits come from config.ini).
 # Usage: package_test.sh BUILD_DIR
 set -euo pipefail
@@ -27,10 +28,9 @@ archive=$(ls "$work"/out/quorvin-*-linux-*.tar.gz)
 mkdir "$work/unpacked"
 tar -xzf "$archive" -C "$work/unpacked"
 folder=$(ls -d "$work"/unpacked/quorvin-*)
-for file in quorvin quorvin-standin-site README.md LICENSE quorvin.svg quorvin.desktop; do
-    [ -e "$folder/$file" ] || fail "$file is missing from $(basename "$archive")"
-done
-desktop-file-validate "$folder/quorvin.desktop" || fail "the desktop entry is not valid"
+contents=$(cd "$folder" && find . ! -type d | sed 's|^\./||' | LC_ALL=C sort | tr '\n' ' ')
+[ "$contents" = "LICENSE README.md quorvin quorvin-standin-site quorvin.svg " ] ||
+    fail "$(basename "$archive") holds $contents"
 printf '[Car]\r\nCarCode=A12345\r\nEngCode=123456\r\n' >"$folder/config.ini"
 
 "$folder/quorvin-standin-site" --port 0 --lifetime 120 >"$work/port" 2>"$work/site.log" &

@@ -12,6 +12,7 @@ struct CommandLineCase {
     long lifetime = 0;  // seconds; 0 for none
     bool help = false;
     bool error = false;
+    bool version = false;
 };
 
 void PrintTo(const CommandLineCase& c, std::ostream* os) {
@@ -30,6 +31,7 @@ TEST_P(CommandLineCases, Parses) {
     EXPECT_EQ(line.port, c.port);
     EXPECT_EQ(line.lifetime.value_or(std::chrono::seconds(0)).count(), c.lifetime);
     EXPECT_EQ(line.help, c.help);
+    EXPECT_EQ(line.version, c.version);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -39,6 +41,7 @@ INSTANTIATE_TEST_SUITE_P(
                           "port_and_lifetime", {"--port", "8080", "--lifetime", "30"}, 8080, 30},
                       CommandLineCase{"with_equals", {"--port=0", "--lifetime=5"}, 0, 5},
                       CommandLineCase{"help", {"--help"}, 0, 0, true},
+                      CommandLineCase{"version", {"--version"}, 0, 0, false, false, true},
                       CommandLineCase{"port_too_large", {"--port", "65536"}, 0, 0, false, true},
                       CommandLineCase{"port_not_a_number", {"--port", "80x"}, 0, 0, false, true},
                       CommandLineCase{"port_without_value", {"--port"}, 0, 0, false, true},

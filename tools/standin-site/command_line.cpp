@@ -40,6 +40,10 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
             line.help = true;
             continue;
         }
+        if (name == "--version") {
+            line.version = true;
+            continue;
+        }
         std::string_view value;
         if (const size_t equals = name.find('='); equals != std::string_view::npos) {
             value = name.substr(equals + 1);

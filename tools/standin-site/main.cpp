@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "command_line.h"
+#include "program_info.h"
 #include "standin_site.h"
 
 namespace {
@@ -81,6 +82,10 @@ int main(int argc, char** argv) {
         quorvin::standin::ParseCommandLine(std::vector<std::string_view>(argv + 1, argv + argc));
     if (line.help) {
         std::cout << quorvin::standin::kUsage;
+        return 0;
+    }
+    if (line.version) {
+        std::cout << "quorvin-standin-site " QUORVIN_VERSION "\n";
         return 0;
     }
     if (!line.error.empty()) {

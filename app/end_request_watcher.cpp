@@ -1,0 +1,39 @@
+#include "end_request_watcher.h"
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+
+#include <cstdio>
+#include <exception>
+
+#include "form1.h"
+#include "platform/end_requests.h"
+
+namespace quorvin {
+
+EndRequestWatcher::EndRequestWatcher(int endRequests, TForm1& form, QObject* parent)
+    : QObject(parent), m_form(form) {
+    if (endRequests >= 0) {
+        m_notifier = new QSocketNotifier(endRequests, QSocketNotifier::Read, this);
+        connect(m_notifier, &QSocketNotifier::activated, this, &EndRequestWatcher::OnEndRequest);
+    }
+}
+
+// Only the first request is caught, so this runs once. QCoreApplication::exit ends every event
+// loop that runs, a message box's too, so an open box does not hold the program.
+void EndRequestWatcher::OnEndRequest() {
+    if (platform::TakeEndRequest() == 0) {
+        return;
+    }
+    m_notifier->setEnabled(false);
+    int status = 0;
+    try {
+        m_form.writeconfig();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "quorvin: %s; ending without saving the inputs\n", error.what());
+        status = 1;
+    }
+    QCoreApplication::exit(status);
+}
+
+}  // namespace quorvin

@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# The Debian package round trip: cpack makes it, apt-get installs it into this machine (CI runs
+# as root), and the installed /usr/bin/quorvin runs against the installed stand-in site in a
+# virtual X server, where its inputs are typed and a whole query runs; SIGTERM then ends it, and
+# the inputs must be in the user's configuration folder. The package is removed again whatever
+# happens.
+# Usage: deb_test.sh BUILD_DIR
+set -euo pipefail
+build=$(cd "$1" && pwd)
+work=$(mktemp -d)
+installed=""
+pids=()
+apt_options=(-y -q -o DPkg::Lock::Timeout=300)
+export DEBIAN_FRONTEND=noninteractive
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    if [ -n "$installed" ]; then
+        apt-get "${apt_options[@]}" purge quorvin >"$work/purge.log" 2>&1 ||
+            { cat "$work/purge.log" >&2; echo "deb test: the package could not be removed" >&2; }
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() { echo "deb test: $*" >&2; exit 1; }
+
+# Waits (at most $2 tenths of a second) until the command $1 succeeds.
+wait_for() {
+    for _ in $(seq "$2"); do eval "$1" && return 0; sleep 0.1; done
+    return 1
+}
+
+# Installing a package takes root: skipped (77) for anyone else.
+[ "$(id -u)" -eq 0 ] || { echo "deb test: skipped, installing a package takes root"; exit 77; }
+if dpkg-query -W -f='${Status}' quorvin 2>/dev/null | grep -q "install ok installed"; then
+    fail "a quorvin package is installed on this machine already; this test installs and removes its own, so remove that one first"
+fi
+
+(cd "$build" && cpack -G DEB -B "$work/out" >"$work/cpack.log") || { cat "$work/cpack.log" >&2; fail "cpack failed"; }
+deb=$(ls "$work"/out/quorvin_*_amd64.deb)
+dpkg-deb -f "$deb" Depends | grep -q "libqt6widgets6" || fail "the dependencies do not come from the program's libraries"
+
+installed=yes
+apt-get "${apt_options[@]}" install --no-install-recommends "$deb" >"$work/install.log" 2>&1 ||
+    { cat "$work/install.log" >&2; fail "apt-get could not install $(basename "$deb")"; }
+[ -x /usr/bin/quorvin ] && [ -d /usr/share/quorvin ] || fail "the package did not install the tree"
+
+export HOME="$work/home"
+unset XDG_CONFIG_HOME
+mkdir "$HOME"
+/usr/bin/quorvin-standin-site --port 0 --lifetime 120 >"$work/port" 2>"$work/site.log" &
+pids+=($!)
+wait_for '[ -s "$work/port" ]' 100 || fail "the stand-in site did not start"
+port=$(head -n 1 "$work/port")
+
+export port work
+xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+    set -u
+    QUORVIN_SITE="127.0.0.1:$port" /usr/bin/quorvin 2>"$work/quorvin.log" &
+    quorvin=$!
+    window=""
+    for _ in $(seq 100); do
+        # The class of the window must be the StartupWMClass of the desktop entry.
+        window=$(xdotool search --class "^quorvin\$" 2>/dev/null | head -n 1) && [ -n "$window" ] && break
+        sleep 0.1
+    done
+    [ -n "$window" ] || { echo "no window of class quorvin" >&2; kill $quorvin; exit 1; }
+    xdotool windowfocus --sync "$window" 2>/dev/null
+    sleep 0.3
+    xdotool type --delay 20 A12345
+    xdotool key Return
+    xdotool type --delay 20 123456
+    xdotool key Return
+    for _ in $(seq 100); do
+        grep -q "wzcx_detail.jsp" "$work/site.log" && break
+        sleep 0.1
+    done
+    kill -TERM $quorvin
+    wait $quorvin
+    status=$?
+    grep -q "wzcx_detail.jsp" "$work/site.log" || { echo "no whole query" >&2; exit 1; }
+    [ $status -eq 0 ] || { echo "quorvin ended with $status on SIGTERM" >&2; exit 1; }
+' || { cat "$work/site.log" "$work/quorvin.log" >&2; fail "the installed program did not run a query and end on SIGTERM"; }
+
+config="$HOME/.config/quorvin/config.ini"
+[ -f "$config" ] || fail "no $config"
+[ "$(tr -d '\r' <"$config")" = "$(printf '[Car]\nCarCode=A12345\nEngCode=123456')" ] ||
+    { cat "$config" >&2; fail "$config does not hold the typed inputs"; }
+[ ! -e /usr/bin/config.ini ] || fail "config.ini was written beside the installed program"
+echo "deb test: $(basename "$deb") installs, runs from /usr/bin, keeps its inputs in $config"

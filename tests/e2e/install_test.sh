@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# The installed tree: `cmake --install` into a temporary prefix (with a blank in its name) puts
+# exactly these files there; the desktop entry, the metainfo and the man pages pass their
+# validators; the installed programs answer --version.
+# Usage: install_test.sh BUILD_DIR APP_ID VERSION
+set -euo pipefail
+build=$(cd "$1" && pwd)
+app_id=$2
+version=$3
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+fail() { echo "install test: $*" >&2; exit 1; }
+
+prefix="$work/pre fix"
+cmake --install "$build" --prefix "$prefix" >/dev/null
+
+expected="bin/quorvin
+bin/quorvin-standin-site
+share/applications/$app_id.desktop
+share/doc/quorvin/README.md
+share/doc/quorvin/copyright
+share/icons/hicolor/scalable/apps/$app_id.svg
+share/man/man1/quorvin-standin-site.1
+share/man/man1/quorvin.1
+share/metainfo/$app_id.metainfo.xml
+share/quorvin/README"
+actual=$(cd "$prefix" && find . ! -type d | sed 's|^\./||' | LC_ALL=C sort)
+diff <(echo "$expected") <(echo "$actual") >&2 || fail "the installed files differ (< expected, > installed)"
+
+desktop="$prefix/share/applications/$app_id.desktop"
+desktop-file-validate "$desktop" || fail "the desktop entry is not valid"
+grep -qx "StartupWMClass=quorvin" "$desktop" || fail "the desktop entry does not name the window's class"
+grep -qx "Icon=$app_id" "$desktop" || fail "the desktop entry does not name the installed icon"
+appstreamcli validate-tree --no-net "$prefix" >"$work/appstream.log" 2>&1 ||
+    { cat "$work/appstream.log" >&2; fail "the metainfo is not valid"; }
+
+for page in "$prefix"/share/man/man1/*.1; do
+    # The C locale too: a page must not need more than ASCII.
+    LC_ALL=C MANWIDTH=80 man --warnings -l "$page" >"$work/page.txt" 2>"$work/man.log" ||
+        fail "man cannot show $(basename "$page")"
+    [ ! -s "$work/man.log" ] || { cat "$work/man.log" >&2; fail "man warns about $(basename "$page")"; }
+    grep -q "EXIT STATUS" "$work/page.txt" || fail "$(basename "$page") has no EXIT STATUS"
+done
+
+for program in quorvin quorvin-standin-site; do
+    [ "$("$prefix/bin/$program" --version)" = "$program $version" ] ||
+        fail "$program --version does not say $program $version"
+done
+echo "install test: the installed tree under $prefix is complete and valid"

@@ -1,0 +1,121 @@
+// Where config.ini lives: beside the program, except for a program installed into a tree (a bin/
+// folder beside share/quorvin/), which keeps it in the user's configuration folder, made at the
+// first save.
+#include "saved_inputs.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <fstream>
+#include <vector>
+
+#include "case_name.h"
+#include "scoped_environment.h"
+#include "settings_file.h"
+
+namespace quorvin::form {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ScopedEnvironment;
+
+class SavedInputsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/quorvin-form-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        m_root = pattern;
+    }
+    void TearDown() override { fs::remove_all(m_root); }
+
+    fs::path m_root;
+};
+
+struct PlaceCase {
+    const char* name;
+    std::vector<const char*> folders;  // made under the root
+    std::vector<const char*> files;    // made empty under the root
+    const char* program;               // under the root
+    const char* expected;              // config.ini's path under the root
+};
+
+void PrintTo(const PlaceCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ConfigPlace : public SavedInputsTest, public ::testing::WithParamInterface<PlaceCase> {};
+
+TEST_P(ConfigPlace, FollowsTheProgramsTree) {
+    const PlaceCase& c = GetParam();
+    for (const char* folder : c.folders) {
+        fs::create_directories(m_root / folder);
+    }
+    for (const char* file : c.files) {
+        std::ofstream(m_root / file).put('\n');
+    }
+    ScopedEnvironment environment({{"XDG_CONFIG_HOME", (m_root / "xdg").string()}});
+    EXPECT_EQ(ConfigPath(m_root / c.program), m_root / c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(SavedInputs, ConfigPlace,
+                         ::testing::Values(PlaceCase{"portable_folder",
+                                                     {"Quorvin 1.0"},
+                                                     {},
+                                                     "Quorvin 1.0/quorvin",
+                                                     "Quorvin 1.0/config.ini"},
+                                           PlaceCase{"build_folder_beside_share",
+                                                     {"build/app", "build/share/quorvin"},
+                                                     {},
+                                                     "build/app/quorvin",
+                                                     "build/app/config.ini"},
+                                           PlaceCase{"bin_without_share_quorvin",
+                                                     {"usr/bin", "usr/share/other"},
+                                                     {},
+                                                     "usr/bin/quorvin",
+                                                     "usr/bin/config.ini"},
+                                           PlaceCase{"share_quorvin_is_a_file",
+                                                     {"usr/bin", "usr/share"},
+                                                     {"usr/share/quorvin"},
+                                                     "usr/bin/quorvin",
+                                                     "usr/bin/config.ini"},
+                                           PlaceCase{"installed_tree",
+                                                     {"usr/bin", "usr/share/quorvin"},
+                                                     {},
+                                                     "usr/bin/quorvin",
+                                                     "xdg/quorvin/config.ini"},
+                                           PlaceCase{
+                                               "installed_tree_under_any_prefix",
+                                               {"opt/my tools/bin", "opt/my tools/share/quorvin"},
+                                               {},
+                                               "opt/my tools/bin/quorvin",
+                                               "xdg/quorvin/config.ini"}),
+                         testing::CaseName());
+
+TEST_F(SavedInputsTest, AnInstalledProgramWithoutXdgConfigHomeUsesDotConfig) {
+    fs::create_directories(m_root / "usr/bin");
+    fs::create_directories(m_root / "usr/share/quorvin");
+    ScopedEnvironment environment(
+        {{"HOME", (m_root / "home").string()}, {"XDG_CONFIG_HOME", std::nullopt}});
+    EXPECT_EQ(ConfigPath(m_root / "usr/bin/quorvin"), m_root / "home/.config/quorvin/config.ini");
+}
+
+TEST_F(SavedInputsTest, TheFirstSaveMakesTheMissingFoldersForThisUserAlone) {
+    fs::create_directories(m_root / "home");
+    const fs::path config = m_root / "home/.config/quorvin/config.ini";
+    WriteInputs(config, " A12345 ", "123456\t");
+    for (const fs::path& folder : {m_root / "home/.config", m_root / "home/.config/quorvin"}) {
+        EXPECT_EQ(fs::status(folder).permissions(), fs::perms::owner_all) << folder;
+    }
+    const SavedInputs saved = ReadInputs(config);
+    EXPECT_EQ(saved.plate, "A12345");
+    EXPECT_EQ(saved.engine, "123456");
+}
+
+TEST_F(SavedInputsTest, AFolderThatCannotBeMadeFailsTheSave) {
+    std::ofstream(m_root / "home").put('\n');
+    const fs::path config = m_root / "home/.config/quorvin/config.ini";
+    EXPECT_THROW(WriteInputs(config, "A12345", "123456"), SettingsError);
+}
+
+}  // namespace
+}  // namespace quorvin::form
