@@ -3,8 +3,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cerrno>
-
 #include "fixtures.h"
 #include "log_stamp.h"
 #include "loopback_server.h"
@@ -114,7 +112,8 @@ TEST_F(SequencerTest, ARefusedConnectionIsLoggedAndTheNextTickStartsOver) {
     const testing::ClosedLoopbackPort closed;
     QueryEngine engine(view, OptionsFor("127.0.0.1", closed.Port()), At(Stage::ViolationList));
     engine.Timer1Timer();
-    const std::string failure = LogStamp(kNow) + "，连接网站失败:" + std::to_string(ECONNREFUSED);
+    const std::string failure =
+        LogStamp(kNow) + "，连接网站失败:" + std::to_string(testing::loopback::kConnectionRefused);
     EXPECT_THAT(view.log, ElementsAre(failure));
     EXPECT_FALSE(engine.State().Busy);
     EXPECT_EQ(engine.State().QueryStage, Stage::Portal);

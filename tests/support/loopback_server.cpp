@@ -1,14 +1,10 @@
 #include "loopback_server.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
+#include <algorithm>
 #include <cstdlib>
-#include <stdexcept>
 #include <string_view>
+
+#include "loopback_socket.h"
 
 namespace quorvin::testing {
 namespace {
@@ -21,30 +17,7 @@ constexpr auto kRequestBound = 5s;
 constexpr auto kBodyIdle = 300ms;
 constexpr auto kHoldBound = 20s;
 
-int BindLoopback(int& port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const int one = 1;
-    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(fd, 16) != 0) {
-        if (fd >= 0) {
-            ::close(fd);
-        }
-        throw std::runtime_error("cannot listen on 127.0.0.1");
-    }
-    socklen_t length = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    port = ntohs(address.sin_port);
-    return fd;
-}
-
-bool Readable(int fd, std::chrono::milliseconds wait) {
-    pollfd p{fd, POLLIN, 0};
-    return ::poll(&p, 1, static_cast<int>(wait.count())) > 0;
-}
+using loopback::Readable;
 
 // The Content-Length a request announces; 0 without one.
 size_t AnnouncedLength(std::string_view head) {
@@ -57,7 +30,7 @@ size_t AnnouncedLength(std::string_view head) {
 
 // Reads a request: its head, then the announced body unless the client goes quiet first
 // (a blank body is announced but never sent).
-std::string ReadRequest(int fd) {
+std::string ReadRequest(loopback::Socket fd) {
     std::string request;
     const auto deadline = Clock::now() + kRequestBound;
     char buffer[4096];
@@ -76,7 +49,7 @@ std::string ReadRequest(int fd) {
             }
             continue;
         }
-        const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
+        const std::ptrdiff_t got = loopback::Receive(fd, buffer, sizeof buffer);
         if (got <= 0) {
             break;
         }
@@ -85,11 +58,11 @@ std::string ReadRequest(int fd) {
     return request;
 }
 
-void SendBytes(int fd, std::string_view bytes, const Reply& reply) {
+void SendBytes(loopback::Socket fd, std::string_view bytes, const Reply& reply) {
     const size_t piece = reply.pieceSize == 0 ? bytes.size() : reply.pieceSize;
     while (!bytes.empty()) {
         const size_t n = std::min(piece, bytes.size());
-        if (::send(fd, bytes.data(), n, MSG_NOSIGNAL) < 0) {
+        if (loopback::Send(fd, bytes.substr(0, n)) < 0) {
             return;
         }
         bytes.remove_prefix(n);
@@ -102,14 +75,14 @@ void SendBytes(int fd, std::string_view bytes, const Reply& reply) {
 }  // namespace
 
 LoopbackServer::LoopbackServer(std::vector<Reply> replies) : m_replies(std::move(replies)) {
-    m_listener = BindLoopback(m_port);
+    m_listener = loopback::Bind(m_port, true);
     m_thread = std::thread([this] { Serve(); });
 }
 
 LoopbackServer::~LoopbackServer() {
     m_stop = true;
     m_thread.join();
-    ::close(m_listener);
+    loopback::Close(m_listener);
 }
 
 std::vector<std::string> LoopbackServer::Requests() const {
@@ -122,17 +95,17 @@ void LoopbackServer::Serve() {
         if (!Readable(m_listener, 20ms)) {
             continue;
         }
-        const int fd = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd < 0) {
+        const loopback::Socket fd = loopback::Accept(m_listener);
+        if (fd == loopback::kNoSocket) {
             continue;
         }
         const size_t index = std::min<size_t>(m_connections++, m_replies.size() - 1);
         Handle(fd, m_replies[index]);
-        ::close(fd);
+        loopback::Close(fd);
     }
 }
 
-void LoopbackServer::Handle(int fd, const Reply& reply) {
+void LoopbackServer::Handle(loopback::Socket fd, const Reply& reply) {
     if (!reply.readRequest) {
         return;
     }
@@ -147,32 +120,17 @@ void LoopbackServer::Handle(int fd, const Reply& reply) {
         const auto deadline = Clock::now() + kHoldBound;
         char sink[256];
         while (!m_stop && Clock::now() < deadline) {
-            if (Readable(fd, 20ms) && ::recv(fd, sink, sizeof sink, 0) <= 0) {
+            if (Readable(fd, 20ms) && loopback::Receive(fd, sink, sizeof sink) <= 0) {
                 break;
             }
         }
     }
 }
 
-ClosedLoopbackPort::ClosedLoopbackPort() : m_fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (m_fd < 0 || ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-        ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        if (m_fd >= 0) {
-            ::close(m_fd);
-        }
-        throw std::runtime_error("cannot bind a loopback port");
-    }
-    m_port = ntohs(address.sin_port);
-}
+ClosedLoopbackPort::ClosedLoopbackPort() : m_socket(loopback::Bind(m_port, false)) {}
 
 ClosedLoopbackPort::~ClosedLoopbackPort() {
-    if (m_fd >= 0) {
-        ::close(m_fd);
-    }
+    loopback::Close(m_socket);
 }
 
 }  // namespace quorvin::testing

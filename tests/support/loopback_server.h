@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "loopback_socket.h"
+
 namespace quorvin::testing {
 
 struct Reply {
@@ -33,10 +35,10 @@ public:
 
 private:
     void Serve();
-    void Handle(int fd, const Reply& reply);
+    void Handle(loopback::Socket fd, const Reply& reply);
 
     std::vector<Reply> m_replies;
-    int m_listener = -1;
+    loopback::Socket m_listener = loopback::kNoSocket;
     int m_port = 0;
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_connections{0};
@@ -56,8 +58,8 @@ public:
     int Port() const { return m_port; }
 
 private:
-    int m_fd = -1;
     int m_port = 0;
+    loopback::Socket m_socket;
 };
 
 }  // namespace quorvin::testing
