@@ -5,6 +5,7 @@
 
 #include "artwork.h"
 #include "cursor_blink_timeout.h"
+#include "error_text.h"
 
 namespace quorvin {
 
@@ -18,10 +19,7 @@ QString Application::Title() {
 }
 
 QString Application::ErrorText(QString message) {
-    if (!message.isEmpty() && message.back() > QChar(u'.')) {
-        message += u'.';
-    }
-    return message;
+    return QString::fromStdString(form::ErrorText(message.toStdString()));
 }
 
 void Application::ShowError(const QString& message) {
