@@ -182,6 +182,7 @@ QWidget* TForm1::BuildResultGroup(QWidget* parent) {
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo1->setTabChangesFocus(true);
+    Memo1->setMaximumBlockCount(kLogLineLimit);
     Memo1->setAccessibleName(ToQString(kLogName));
     layout->addWidget(Memo1, 1);
     return group;

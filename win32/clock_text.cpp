@@ -1,6 +1,7 @@
 #include "clock_text.h"
 
 #include "clock_rule.h"
+#include "platform/local_time.h"
 
 namespace quorvin::win32 {
 namespace {
@@ -27,6 +28,22 @@ std::wstring ClockText(const SYSTEMTIME& when, const wchar_t* locale) {
         text += TimePart(when, name);
     }
     return text;
+}
+
+SYSTEMTIME LocalSystemTime(std::chrono::system_clock::time_point when) {
+    const std::tm local = platform::LocalTime(when);
+    const auto msecs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(when.time_since_epoch()).count();
+    SYSTEMTIME time{};
+    time.wYear = static_cast<WORD>(local.tm_year + 1900);
+    time.wMonth = static_cast<WORD>(local.tm_mon + 1);
+    time.wDayOfWeek = static_cast<WORD>(local.tm_wday);
+    time.wDay = static_cast<WORD>(local.tm_mday);
+    time.wHour = static_cast<WORD>(local.tm_hour);
+    time.wMinute = static_cast<WORD>(local.tm_min);
+    time.wSecond = static_cast<WORD>(local.tm_sec);
+    time.wMilliseconds = static_cast<WORD>((msecs % 1000 + 1000) % 1000);
+    return time;
 }
 
 }  // namespace quorvin::win32

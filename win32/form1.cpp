@@ -49,9 +49,8 @@ TForm1::TForm1(EngineOptions options, std::filesystem::path configPath)
       m_engine(*this, std::move(options)) {
     RegisterFormClass(&TForm1::WindowProc);
     ::CreateWindowExW(WS_EX_CONTROLPARENT, kClassName, ToWide(form::kTitle).c_str(),
-                      WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
-                      CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
-                      ::GetModuleHandleW(nullptr), this);
+                      WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                      CW_USEDEFAULT, nullptr, nullptr, ::GetModuleHandleW(nullptr), this);
     CreateControls();
     ApplyDpi(DpiOf(m_window));
     Timer2Timer();
@@ -256,6 +255,8 @@ LRESULT TForm1::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 void TForm1::OnCommand(int id, int code) {
     if (id == id::SpeedButton1 && code == BN_CLICKED) {
         SpeedButton1Click();
+    } else if (id == id::ComboBox1 && code == CBN_SELCHANGE) {
+        m_provinceSelection = static_cast<int>(::SendMessageW(ComboBox1, CB_GETCURSEL, 0, 0));
     } else if (id == id::Memo1 && code == EN_CHANGE && !m_changingLog) {
         m_logEdited = true;
     }
@@ -267,16 +268,15 @@ LRESULT TForm1::OnNotify(const NMHDR& header) {
 }
 
 // Edit1, Edit2 and Memo1: the key handlers, and which keys each keeps from the dialog keys.
-LRESULT CALLBACK TForm1::EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam,
-                                  UINT_PTR, DWORD_PTR form) {
+LRESULT CALLBACK TForm1::EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                  DWORD_PTR form) {
     if (message == WM_NCDESTROY) {
         ::RemoveWindowSubclass(edit, &TForm1::EditProc, kEditSubclass);
         return ::DefSubclassProc(edit, message, wParam, lParam);
     }
     LRESULT result = 0;
     if (!RunGuarded([&] {
-            result = reinterpret_cast<TForm1*>(form)->OnEditMessage(edit, message, wParam,
-                                                                     lParam);
+            result = reinterpret_cast<TForm1*>(form)->OnEditMessage(edit, message, wParam, lParam);
         })) {
         result = ::DefSubclassProc(edit, message, wParam, lParam);
     }

@@ -97,7 +97,8 @@ private:
     HICON m_picture = nullptr;
     HICON m_bigIcon = nullptr;
     HICON m_smallIcon = nullptr;
-    HWND m_focus = nullptr;  // the control that had the focus when the window was deactivated
+    HWND m_focus = nullptr;       // the control that had the focus when the window was deactivated
+    int m_provinceSelection = 0;  // the item last chosen from the province list
     bool m_shown = false;
     bool m_queryTickOn = false;
     bool m_quitWhenDestroyed = false;

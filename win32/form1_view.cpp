@@ -12,7 +12,6 @@
 #include "error_box.h"
 #include "form1.h"
 #include "form_layout.h"
-#include "platform/local_time.h"
 #include "report_view.h"
 #include "wide_text.h"
 
@@ -45,8 +44,8 @@ std::wstring WithCrLf(const std::wstring& text, int& breaks) {
 // The first `length` characters of a window's text (all of it when it is shorter).
 std::wstring Head(HWND control, std::size_t length) {
     std::wstring text(length + 1, L'\0');
-    const auto got = ::SendMessageW(control, WM_GETTEXT, text.size(),
-                                    reinterpret_cast<LPARAM>(text.data()));
+    const auto got =
+        ::SendMessageW(control, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
     text.resize(static_cast<std::size_t>(std::max<LRESULT>(got, 0)));
     return text;
 }
@@ -63,23 +62,6 @@ int CountLines(const std::wstring& text) {
     return lines;
 }
 
-SYSTEMTIME ToSystemTime(std::chrono::system_clock::time_point when) {
-    const std::tm local = platform::LocalTime(when);
-    const auto msecs = std::chrono::duration_cast<std::chrono::milliseconds>(
-                           when.time_since_epoch()) %
-                       1000;
-    SYSTEMTIME time{};
-    time.wYear = static_cast<WORD>(local.tm_year + 1900);
-    time.wMonth = static_cast<WORD>(local.tm_mon + 1);
-    time.wDayOfWeek = static_cast<WORD>(local.tm_wday);
-    time.wDay = static_cast<WORD>(local.tm_mday);
-    time.wHour = static_cast<WORD>(local.tm_hour);
-    time.wMinute = static_cast<WORD>(local.tm_min);
-    time.wSecond = static_cast<WORD>(local.tm_sec);
-    time.wMilliseconds = static_cast<WORD>((msecs.count() + 1000) % 1000);
-    return time;
-}
-
 }  // namespace
 
 std::wstring TForm1::TextOf(HWND control) const {
@@ -91,11 +73,12 @@ std::string TForm1::ProvinceText() const {
     return FromWide(TextOf(ComboBox1));
 }
 
-// No item is selected once the typed text differs from the selected item.
+// The item chosen last, as long as the field shows it: typing in the field takes the list's
+// selection away, but typing the chosen item's character again gives it back.
 int TForm1::ProvinceIndex() const {
-    const auto index = static_cast<int>(::SendMessageW(ComboBox1, CB_GETCURSEL, 0, 0));
+    auto index = static_cast<int>(::SendMessageW(ComboBox1, CB_GETCURSEL, 0, 0));
     if (index < 0) {
-        return -1;
+        index = m_provinceSelection;
     }
     const auto length = ::SendMessageW(ComboBox1, CB_GETLBTEXTLEN, index, 0);
     std::wstring item(static_cast<std::size_t>(std::max<LRESULT>(length, 0)) + 1, L'\0');
@@ -196,9 +179,9 @@ void TForm1::StopQueryTick() {
 // Shows the time and wakes again just after the next second boundary.
 void TForm1::Timer2Timer() {
     RunGuarded([this] {
-        const SYSTEMTIME now = ToSystemTime(m_now());
-        ::SetTimer(m_window, kTimer2,
-                   static_cast<UINT>(form::MsecsToNextSecond(now.wMilliseconds)), nullptr);
+        const SYSTEMTIME now = LocalSystemTime(m_now());
+        ::SetTimer(m_window, kTimer2, static_cast<UINT>(form::MsecsToNextSecond(now.wMilliseconds)),
+                   nullptr);
         ::SendMessageW(StatusBar1, SB_SETTEXTW, panel::Clock,
                        reinterpret_cast<LPARAM>(ClockText(now).c_str()));
     });

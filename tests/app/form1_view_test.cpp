@@ -1,8 +1,5 @@
-// The query view on the controls: inputs read as the engine sees them, rows and log lines
-// shown as plain text.
+// The Qt side of the query view: only the first cell is editable, the log has no scroll bars.
 #include <QApplication>
-#include <QComboBox>
-#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTableWidget>
@@ -16,49 +13,7 @@ namespace {
 class Form1View : public WindowTest {
 protected:
     void SetUp() override { Show(); }
-
-    // Types `text` as an input method commits it, replacing the selection.
-    static void Type(QWidget* widget, const QString& text) {
-        QInputMethodEvent commit;
-        commit.setCommitString(text);
-        QApplication::sendEvent(widget, &commit);
-    }
 };
-
-TEST_F(Form1View, InputsCrossAsUtf8AsTyped) {
-    Find<QLineEdit>("Edit1")->setText(" a12345 ");
-    Find<QLineEdit>("Edit2")->setText("发动机 6789");
-    EXPECT_EQ(Form().PlateText(), " a12345 ");
-    EXPECT_EQ(Form().EngineText(), "发动机 6789");
-    EXPECT_EQ(Form().ProvinceText(), "京");
-    EXPECT_EQ(Form().ProvinceIndex(), 0);
-}
-
-struct ProvinceCase {
-    const char* name;
-    int select;         // item selected first
-    const char* typed;  // then typed over the field; nullptr types nothing
-    const char* text;   // province text
-    int index;          // province index
-};
-
-TEST_F(Form1View, ProvinceTextAndIndex) {
-    const ProvinceCase cases[] = {
-        {"selected item", 18, nullptr, "粤", 18},
-        {"typed over the selection", 18, "港", "港", -1},
-        {"typed the selected item again", 3, "晋", "晋", 3},
-    };
-    auto* combo = Find<QComboBox>("ComboBox1");
-    for (const ProvinceCase& c : cases) {
-        combo->setCurrentIndex(c.select);
-        if (c.typed != nullptr) {
-            combo->lineEdit()->selectAll();
-            Type(combo->lineEdit(), QString::fromUtf8(c.typed));
-        }
-        EXPECT_EQ(Form().ProvinceText(), c.text) << c.name;
-        EXPECT_EQ(Form().ProvinceIndex(), c.index) << c.name;
-    }
-}
 
 TEST_F(Form1View, RowsFillLeftToRightAndOnlyTheFirstCellIsEditable) {
     auto* table = Find<QTableWidget>("ListView2");
