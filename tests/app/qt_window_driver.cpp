@@ -124,6 +124,25 @@ public:
         Find<QComboBox>("ComboBox1")->setCurrentIndex(index);
     }
 
+    void Type(Control control, const std::string& utf8) override {
+        auto* edit = qobject_cast<QLineEdit*>(Widget(control));
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, QString::fromStdString(utf8));
+    }
+    // From the first item, arrow down.
+    void ChooseProvince(int index) override {
+        auto* combo = Find<QComboBox>("ComboBox1");
+        combo->setFocus();
+        QTest::keyClick(combo, Qt::Key_Home, Qt::ControlModifier);
+        while (combo->currentIndex() > 0) {
+            QTest::keyClick(combo, Qt::Key_Up);
+        }
+        for (int i = 0; i < index; ++i) {
+            QTest::keyClick(combo, Qt::Key_Down);
+        }
+    }
     void Click() override { QTest::mouseClick(Find<QToolButton>("SpeedButton1"), Qt::LeftButton); }
     void Press(Control control, Key key) override {
         QTest::keyClick(Widget(control), key == Key::Enter ? Qt::Key_Return : Qt::Key_Tab);

@@ -226,13 +226,42 @@ void Win32WindowDriver::Click() {
 
 // The key goes through the message loop as a typed key would: key down, the dialog keys, the
 // character it types, key up.
-void Win32WindowDriver::Press(Control control, Key key) {
-    const HWND target = key == Key::Tab ? ::GetFocus() : Item(control);
-    const WPARAM vk = key == Key::Enter ? VK_RETURN : VK_TAB;
-    const LPARAM scan = key == Key::Enter ? 0x1C : 0x0F;
+void Win32WindowDriver::PostKey(HWND target, WPARAM vk, LPARAM scan) {
     ::PostMessageW(target, WM_KEYDOWN, vk, 1 | (scan << 16));
     ::PostMessageW(target, WM_KEYUP, vk, 1 | (scan << 16) | (LPARAM{3} << 30));
     PumpInput();
+}
+
+void Win32WindowDriver::Press(Control control, Key key) {
+    if (key == Key::Enter) {
+        PostKey(Item(control), VK_RETURN, 0x1C);
+    } else {
+        PostKey(::GetFocus(), VK_TAB, 0x0F);
+    }
+}
+
+// The edit's text is selected and deleted, then each character arrives as typed.
+void Win32WindowDriver::Type(Control control, const std::string& utf8) {
+    const HWND edit = Item(control);
+    Focus(control);
+    ::SendMessageW(edit, EM_SETSEL, 0, -1);
+    PostKey(edit, VK_DELETE, 0x53);
+    for (const wchar_t c : ToWide(utf8)) {
+        ::PostMessageW(edit, WM_CHAR, c, 1);
+    }
+    PumpInput();
+}
+
+// From the first item, arrow down, as in the field of the drop-down combo box.
+void Win32WindowDriver::ChooseProvince(int index) {
+    Focus(Control::ComboBox1);
+    const HWND field = ::GetFocus();
+    for (int i = 0; i < 40 && ProvinceSelection() != 0; ++i) {
+        PostKey(field, VK_UP, 0x48);
+    }
+    for (int i = 0; i < index; ++i) {
+        PostKey(field, VK_DOWN, 0x50);
+    }
 }
 
 void Win32WindowDriver::Focus(Control control) {

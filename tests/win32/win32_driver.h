@@ -24,6 +24,8 @@ public:
     int ProvinceSelection() override;
     void SelectProvince(int index) override;
 
+    void Type(Control control, const std::string& utf8) override;
+    void ChooseProvince(int index) override;
     void Click() override;
     void Press(Control control, Key key) override;
     void Focus(Control control) override;
@@ -55,6 +57,7 @@ public:
 
 private:
     void PumpInput();
+    void PostKey(HWND target, WPARAM vk, LPARAM scan);
 
     std::unique_ptr<win32::TForm1> m_form;
 };

@@ -420,6 +420,33 @@ TEST_F(WindowCase, AQueryAsksForThePortalAndLogsItsStart) {
     EXPECT_EQ(Line(Log(), 0), LogStamp(when) + "：机动车京A12345开始查询");
 }
 
+// The requests of a whole query from the window's own inputs, byte for byte as the golden
+// requests of the engine's tests (made with the same inputs and answer pages).
+TEST_F(WindowCase, AWholeQuerySendsTheFourRequestsByteForByte) {
+    LoopbackServer site({
+        Reply{"HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n"},
+        Reply{ReadFixture("pages/vehicle_unprocessed.http")},
+        Reply{ReadFixture("pages/violation_list.http")},
+        Reply{ReadFixture("pages/violation_detail.http")},
+    });
+    EngineOptions options = Options();
+    options.site = SiteAddress{"127.0.0.1", site.Port()};
+    Show(std::move(options));
+    Fill("a12345", "12345六");
+    driver->Click();
+    ASSERT_TRUE(driver->WaitUntil([this] { return !driver->QueryTickOn(); }, 10s));
+    const std::vector<std::string> requests = site.Requests();
+    ASSERT_EQ(requests.size(), 4u);
+    for (int stage = 0; stage < 4; ++stage) {
+        std::string golden = ReadFixture("requests/request" + std::to_string(stage) + ".http");
+        golden = Replaced(golden, "@PORTAL_HOST@", site::kPortalHost);
+        golden = Replaced(golden, "@QUERY_HOST@", site::kQueryHost);
+        EXPECT_EQ(requests[static_cast<size_t>(stage)], golden) << "request " << stage;
+    }
+    EXPECT_EQ(AllRows(), 3u);
+    EXPECT_EQ(LineCount(Log()), 4);
+}
+
 // --- The query view ---------------------------------------------------------------------------
 
 struct ProvinceCase {

@@ -76,7 +76,10 @@ public:
     virtual int ProvinceSelection() = 0;
     virtual void SelectProvince(int index) = 0;
 
-    // The user's actions: a mouse click on the button, a key in a control, the focus.
+    // The user's actions: typing over an edit key by key, choosing a province with the arrow
+    // keys, a mouse click on the button, a key in a control, the focus.
+    virtual void Type(Control control, const std::string& utf8) = 0;
+    virtual void ChooseProvince(int index) = 0;
     virtual void Click() = 0;
     virtual void Press(Control control, Key key) = 0;
     virtual void Focus(Control control) = 0;
