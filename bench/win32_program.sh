@@ -24,7 +24,14 @@ workdir=$(mktemp -d)
 cp "$build/win32/quorvin.exe" "$workdir/"
 "$run" "$workdir/quorvin.exe" &
 pid=$!
-server=$(pgrep -n -x wineserver || true)
+# The prefix's wineserver: the one whose folder is named after the prefix's device and inode.
+serverdir=$(printf 'server-%x-%x' "$(stat -c %d "$build/wineprefix")" "$(stat -c %i "$build/wineprefix")")
+server=""
+for candidate in $(pgrep -x wineserver || true); do
+    if [ "$(basename "$(readlink "/proc/$candidate/cwd")")" = "$serverdir" ]; then
+        server=$candidate
+    fi
+done
 trap 'kill $pid 2>/dev/null || true; wait $pid 2>/dev/null || true; rm -rf "$workdir"; ./scripts/wine-session stop "$build"' EXIT
 sleep 12
 cpu() { cut -d' ' -f1 "/proc/$1/schedstat"; }
