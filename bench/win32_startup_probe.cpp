@@ -33,12 +33,11 @@ void ShowBareWindow() {
     info.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     info.lpszClassName = L"QuorvinBareWindow";
     ::RegisterClassExW(&info);
-    const SIZE outer = quorvin::win32::OuterSize(quorvin::form::kClientWidth,
-                                                 quorvin::form::kClientHeight,
-                                                 WS_OVERLAPPEDWINDOW, 0, 96);
+    const SIZE outer = quorvin::win32::OuterSize(
+        quorvin::form::kClientWidth, quorvin::form::kClientHeight, WS_OVERLAPPEDWINDOW, 0, 96);
     const HWND window = ::CreateWindowExW(0, info.lpszClassName, L"bare", WS_OVERLAPPEDWINDOW,
-                                          CW_USEDEFAULT, CW_USEDEFAULT, outer.cx, outer.cy,
-                                          nullptr, nullptr, info.hInstance, nullptr);
+                                          CW_USEDEFAULT, CW_USEDEFAULT, outer.cx, outer.cy, nullptr,
+                                          nullptr, info.hInstance, nullptr);
     ::ShowWindow(window, SW_SHOWNORMAL);
     ::UpdateWindow(window);
 }
@@ -55,8 +54,8 @@ LRESULT CALLBACK OnPaint(int code, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR arguments, int) {
-    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES |
-                                                       ICC_STANDARD_CLASSES};
+    INITCOMMONCONTROLSEX controls{sizeof controls,
+                                  ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
     if (std::wcscmp(arguments, L"bare") == 0) {
         ShowBareWindow();
     } else {

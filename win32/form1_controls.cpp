@@ -51,8 +51,8 @@ SIZE TextSize(HWND label, HFONT font) {
 }
 
 HICON LoadIconAt(int resource, int side) {
-    return static_cast<HICON>(::LoadImageW(::GetModuleHandleW(nullptr),
-                                           MAKEINTRESOURCEW(resource), IMAGE_ICON, side, side, 0));
+    return static_cast<HICON>(::LoadImageW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(resource),
+                                           IMAGE_ICON, side, side, 0));
 }
 
 }  // namespace
@@ -75,9 +75,9 @@ void TForm1::CreateControls() {
     ListView2 = CreateReportView(m_window, id::ListView2, kViolationColumns);
     ListView3 = CreateReportView(m_window, id::ListView3, kDetailColumns);
     // The log: no scroll bars, long lines wrap, and it holds more than the usual 32K.
-    Memo1 = MakeControl(m_window, id::Memo1, WC_EDITW, {},
-                        WS_TABSTOP | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL,
-                        WS_EX_CLIENTEDGE);
+    Memo1 =
+        MakeControl(m_window, id::Memo1, WC_EDITW, {},
+                    WS_TABSTOP | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL, WS_EX_CLIENTEDGE);
     ::SendMessageW(Memo1, EM_SETLIMITTEXT, 0, 0);
     for (HWND edit : {Edit1, Edit2, Memo1}) {
         ::SetWindowSubclass(edit, &TForm1::EditProc, kEditSubclass,
@@ -124,10 +124,9 @@ void TForm1::ApplyDpi(int dpi) {
     m_smallIcon = LoadIconAt(1, Scaled(16, dpi));
     ::SendMessageW(m_window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_bigIcon));
     ::SendMessageW(m_window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_smallIcon));
-    const SIZE outer = OuterSize(kClientWidth, kClientHeight,
-                                 static_cast<DWORD>(::GetWindowLongPtrW(m_window, GWL_STYLE)),
-                                 static_cast<DWORD>(::GetWindowLongPtrW(m_window, GWL_EXSTYLE)),
-                                 dpi);
+    const SIZE outer = OuterSize(
+        kClientWidth, kClientHeight, static_cast<DWORD>(::GetWindowLongPtrW(m_window, GWL_STYLE)),
+        static_cast<DWORD>(::GetWindowLongPtrW(m_window, GWL_EXSTYLE)), dpi);
     ::SetWindowPos(m_window, nullptr, 0, 0, outer.cx, outer.cy,
                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     Layout();

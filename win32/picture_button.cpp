@@ -9,8 +9,7 @@ constexpr UINT_PTR kSubclassId = 1;
 constexpr wchar_t kHot[] = L"Quorvin.Hot";  // set while the mouse is over the button
 
 void Clicked(HWND button) {
-    ::SendMessageW(::GetParent(button), WM_COMMAND,
-                   MAKEWPARAM(::GetDlgCtrlID(button), BN_CLICKED),
+    ::SendMessageW(::GetParent(button), WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(button), BN_CLICKED),
                    reinterpret_cast<LPARAM>(button));
 }
 

@@ -12,8 +12,7 @@ namespace {
 constexpr UINT_PTR kSubclassId = 1;
 
 int ColumnCount(HWND view) {
-    return static_cast<int>(
-        ::SendMessageW(ListView_GetHeader(view), HDM_GETITEMCOUNT, 0, 0));
+    return static_cast<int>(::SendMessageW(ListView_GetHeader(view), HDM_GETITEMCOUNT, 0, 0));
 }
 
 // Each column gets an equal share of the client width; the first also takes the remainder.
@@ -47,12 +46,12 @@ LRESULT CALLBACK ReportViewProc(HWND view, UINT message, WPARAM wParam, LPARAM l
 }  // namespace
 
 HWND CreateReportView(HWND parent, int id, const form::ColumnCaptions& captions) {
-    const HWND view = ::CreateWindowExW(
-        WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
-        WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS | LVS_REPORT | LVS_SINGLESEL |
-            LVS_EDITLABELS | LVS_SHOWSELALWAYS,
-        0, 0, 0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-        ::GetModuleHandleW(nullptr), nullptr);
+    const HWND view =
+        ::CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
+                          WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS | LVS_REPORT |
+                              LVS_SINGLESEL | LVS_EDITLABELS | LVS_SHOWSELALWAYS,
+                          0, 0, 0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                          ::GetModuleHandleW(nullptr), nullptr);
     ListView_SetExtendedListViewStyle(view,
                                       LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT | LVS_EX_FLATSB);
     for (int column = 0; column < static_cast<int>(captions.size()); ++column) {

@@ -9,8 +9,8 @@
 #include "saved_inputs.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
-    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES |
-                                                       ICC_STANDARD_CLASSES};
+    INITCOMMONCONTROLSEX controls{sizeof controls,
+                                  ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
     ::InitCommonControlsEx(&controls);
     quorvin::win32::TForm1 Form1(quorvin::EngineOptions::FromEnvironment(),
                                  quorvin::form::ConfigPath(quorvin::platform::ProgramPath()));
