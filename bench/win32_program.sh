@@ -27,7 +27,7 @@ pid=$!
 # The prefix's wineserver: the one whose folder is named after the prefix's device and inode.
 serverdir=$(printf 'server-%x-%x' "$(stat -c %d "$build/wineprefix")" "$(stat -c %i "$build/wineprefix")")
 server=""
-for candidate in $(pgrep -x wineserver || true); do
+for candidate in $(pgrep -x 'wineserver|wineserver64' || true); do
     if [ "$(basename "$(readlink "/proc/$candidate/cwd")")" = "$serverdir" ]; then
         server=$candidate
     fi
