@@ -6,6 +6,7 @@
 
 #include "artwork.h"
 #include "cursor_blink_timeout.h"
+#include "error_text.h"
 #include "program_info.h"
 
 namespace quorvin {
@@ -30,10 +31,7 @@ QString Application::Title() {
 }
 
 QString Application::ErrorText(QString message) {
-    if (!message.isEmpty() && message.back() > QChar(u'.')) {
-        message += u'.';
-    }
-    return message;
+    return QString::fromStdString(form::ErrorText(message.toStdString()));
 }
 
 void Application::ShowError(const QString& message) {

@@ -203,8 +203,8 @@ QWidget* TForm1::BuildResultGroup(QWidget* parent) {
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo1->setTabChangesFocus(true);
+    Memo1->setMaximumBlockCount(kLogLineLimit);
     Memo1->setAccessibleName(ToQString(kLogName));
-    Memo1->setMaximumBlockCount(kLogLines);
     layout->addWidget(Memo1, 1);
     return group;
 }

@@ -33,7 +33,7 @@ inline constexpr int kContactPanelWidth = 280;
 // The query tick.
 inline constexpr int kQueryTickMsecs = 10;
 
-// The query log keeps its last lines, this many.
-inline constexpr int kLogLines = 10'000;
+// The query log keeps this many of its last lines.
+inline constexpr int kLogLineLimit = 10'000;
 
 }  // namespace quorvin::form

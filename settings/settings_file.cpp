@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ini_document.h"
+#include "path_text.h"
 #include "platform/files.h"
 #include "text.h"
 
@@ -32,7 +33,7 @@ fs::path WriteTarget(const fs::path& file) {
 std::string FullPath(const fs::path& file) {
     std::error_code error;
     const fs::path full = fs::absolute(file, error);
-    return (error ? file : full).string();
+    return PathToUtf8(error ? file : full);
 }
 
 // The settings-file object: it only records the path; Read and Write each go to the disk once.

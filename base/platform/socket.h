@@ -53,7 +53,8 @@ public:
 
 private:
     std::intptr_t m_handle;
-    [[maybe_unused]] bool m_layerStarted = false;  // where the socket layer must be started
+    // Whether this socket started the socket layer (Winsock); POSIX sockets need no start.
+    [[maybe_unused]] bool m_layerStarted = false;
 };
 
 }  // namespace quorvin::platform

@@ -1,4 +1,6 @@
-// The window's controls: names, kinds, places, captions, items, columns, tab order, layout.
+// The Qt window's own side of its controls: object names, kinds, parents, font, alignments,
+// the button's policy, timers, status panels and accessible names. What both windows share is
+// in tests/support/window/window_cases.cpp.
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
@@ -69,21 +71,6 @@ TEST_F(Form1Structure, EveryControlHasItsNameKindAndParent) {
     }
 }
 
-TEST_F(Form1Structure, InputControlsSitAtTheirPlaces) {
-    const std::pair<const char*, QRect> rows[] = {
-        {"ComboBox1", {130, 26, 46, 20}},
-        {"Edit1", {188, 26, 181, 20}},
-        {"Edit2", {188, 63, 181, 20}},
-        {"SpeedButton1", {407, 16, 91, 77}},
-    };
-    for (const auto& [name, place] : rows) {
-        EXPECT_EQ(Find<QWidget>(name)->geometry(), place) << name;
-    }
-    EXPECT_EQ(Find<QLabel>("Label1")->pos(), QPoint(82, 32));
-    EXPECT_EQ(Find<QLabel>("Label2")->pos(), QPoint(82, 69));
-    EXPECT_EQ(Form().size(), QSize(536, 395));
-}
-
 TEST_F(Form1Structure, CaptionsAndFont) {
     EXPECT_EQ(Form().windowTitle(), "Quorvin(绿色免费软件)");
     EXPECT_FALSE(Form().windowIcon().isNull());
@@ -96,22 +83,6 @@ TEST_F(Form1Structure, CaptionsAndFont) {
     // Where 宋体 is missing, the CJK fallback is what is drawn.
     EXPECT_TRUE(QFontInfo(Find<QLineEdit>("Edit1")->font()).family() == "宋体" ||
                 QFontInfo(Find<QLineEdit>("Edit1")->font()).family() == "WenQuanYi Micro Hei");
-}
-
-TEST_F(Form1Structure, ProvinceItemsInOrderWithTheFirstSelected) {
-    const QStringList provinces = {
-        "京", "津", "冀", "晋", "蒙", "辽", "吉", "黑", "沪", "苏", "浙",
-        "皖", "闽", "赣", "鲁", "豫", "鄂", "湘", "粤", "桂", "琼", "渝",
-        "川", "贵", "云", "藏", "陕", "甘", "青", "宁", "新", "台",
-    };
-    auto* combo = Find<QComboBox>("ComboBox1");
-    ASSERT_EQ(combo->count(), provinces.size());
-    for (int i = 0; i < combo->count(); ++i) {
-        EXPECT_EQ(combo->itemText(i), provinces[i]) << i;
-    }
-    EXPECT_TRUE(combo->isEditable());
-    EXPECT_EQ(combo->currentIndex(), 0);
-    EXPECT_EQ(combo->currentText(), "京");
 }
 
 TEST_F(Form1Structure, ColumnCaptionsAndAlignments) {
@@ -134,19 +105,6 @@ TEST_F(Form1Structure, ColumnCaptionsAndAlignments) {
                 << name << " column " << column;
         }
     }
-}
-
-TEST_F(Form1Structure, TabRunsThroughInputsThenResults) {
-    Form().activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&Form()));
-    Find<QComboBox>("ComboBox1")->setFocus();
-    QStringList visited = {ControlOf(QApplication::focusWidget())};
-    for (int i = 0; i < 6; ++i) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        visited << ControlOf(QApplication::focusWidget());
-    }
-    EXPECT_EQ(visited, QStringList({"ComboBox1", "Edit1", "Edit2", "ListView1", "ListView2",
-                                    "ListView3", "Memo1"}));
 }
 
 TEST_F(Form1Structure, TheButtonIsAFlatPictureThatNeverTakesFocus) {
@@ -215,52 +173,6 @@ TEST_F(Form1Structure, AccessibleNamesAndBuddies) {
     }
     EXPECT_EQ(Find<QLabel>("Label1")->buddy(), Find<QWidget>("Edit1"));
     EXPECT_EQ(Find<QLabel>("Label2")->buddy(), Find<QWidget>("Edit2"));
-}
-
-// Layout: the column shares, and what a resize changes.
-
-void ExpectColumnShares(QTableWidget* table) {
-    const int width = table->viewport()->width();
-    ASSERT_GT(width, 0) << table->objectName().toStdString();
-    const QHeaderView* header = table->horizontalHeader();
-    EXPECT_EQ(header->sectionSize(0), width / 5 + width % 5) << table->objectName().toStdString();
-    for (int column = 1; column < 5; ++column) {
-        EXPECT_EQ(header->sectionSize(column), width / 5) << table->objectName().toStdString();
-    }
-}
-
-TEST_F(Form1Structure, ColumnsShareTheClientWidthAtDesignSizeAndAfterResize) {
-    const char* tables[] = {"ListView1", "ListView2", "ListView3"};
-    for (const char* name : tables) {
-        ExpectColumnShares(Find<QTableWidget>(name));
-    }
-    for (const QSize size : {QSize(713, 480), QSize(402, 395)}) {
-        Form().resize(size);
-        Settle();
-        for (const char* name : tables) {
-            ExpectColumnShares(Find<QTableWidget>(name));
-        }
-    }
-}
-
-TEST_F(Form1Structure, ResizeKeepsHeightsFollowsWidthAndGivesTheLogTheDifference) {
-    const char* fixed[] = {"GroupBox1", "ListView1", "Panel3",    "ListView2",
-                           "Panel2",    "ListView3", "StatusBar1"};
-    const int heights[] = {105, 51, 55, 53, 56, 53, 19};
-    const char* following[] = {"GroupBox1", "ListView1", "ListView2", "ListView3", "Memo1"};
-    std::map<std::string, QSize> before;
-    for (const char* name : following) {
-        before[name] = Find<QWidget>(name)->size();
-    }
-    Form().resize(536 + 120, 395 + 90);
-    Settle();
-    for (size_t i = 0; i < std::size(fixed); ++i) {
-        EXPECT_EQ(Find<QWidget>(fixed[i])->height(), heights[i]) << fixed[i];
-    }
-    for (const char* name : following) {
-        EXPECT_EQ(Find<QWidget>(name)->width(), before[name].width() + 120) << name;
-    }
-    EXPECT_EQ(Find<QWidget>("Memo1")->height(), before["Memo1"].height() + 90);
 }
 
 }  // namespace

@@ -1,14 +1,10 @@
-// The query view on the controls: inputs read as the engine sees them, rows and log lines
-// shown as plain text.
+// The Qt side of the query view: only the first cell is editable, the log has no scroll bars, and
+// the edits take pasted text up to its first line break.
 #include <QApplication>
-#include <QComboBox>
-#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTableWidget>
 #include <QTest>
-#include <QTextBlock>
-#include <QTextDocument>
 
 #include "window_fixture.h"
 
@@ -18,53 +14,7 @@ namespace {
 class Form1View : public WindowTest {
 protected:
     void SetUp() override { Show(); }
-
-    // Types `text` as an input method commits it, replacing the selection.
-    static void Type(QWidget* widget, const QString& text) {
-        QInputMethodEvent commit;
-        commit.setCommitString(text);
-        QApplication::sendEvent(widget, &commit);
-    }
 };
-
-TEST_F(Form1View, InputsCrossAsUtf8AsTyped) {
-    Find<QLineEdit>("Edit1")->setText(" a12345 ");
-    Find<QLineEdit>("Edit2")->setText("发动机 6789");
-    EXPECT_EQ(Form().PlateText(), " a12345 ");
-    EXPECT_EQ(Form().EngineText(), "发动机 6789");
-    EXPECT_EQ(Form().ProvinceText(), "京");
-    EXPECT_EQ(Form().ProvinceIndex(), 0);
-}
-
-struct ProvinceCase {
-    const char* name;
-    int select;         // item selected first
-    const char* typed;  // then typed over the field; nullptr types nothing
-    const char* text;   // province text
-    int index;          // province index
-};
-
-TEST_F(Form1View, ProvinceTextAndIndex) {
-    // Typed text selects no item, even an item's own character once the focus has left.
-    const ProvinceCase cases[] = {
-        {"selected item", 18, nullptr, "粤", 18},
-        {"typed over the selection", 18, "港", "港", -1},
-        {"typed another item's character", 3, "沪", "沪", -1},
-        {"selected again after typing", 5, nullptr, "辽", 5},
-    };
-    auto* combo = Find<QComboBox>("ComboBox1");
-    for (const ProvinceCase& c : cases) {
-        combo->setCurrentIndex(c.select);
-        if (c.typed != nullptr) {
-            combo->setFocus();
-            combo->lineEdit()->selectAll();
-            Type(combo->lineEdit(), QString::fromUtf8(c.typed));
-            Find<QLineEdit>("Edit1")->setFocus();  // Qt selects a matching item here
-        }
-        EXPECT_EQ(Form().ProvinceText(), c.text) << c.name;
-        EXPECT_EQ(Form().ProvinceIndex(), c.index) << c.name;
-    }
-}
 
 TEST_F(Form1View, PastedTextStopsAtItsFirstLineBreak) {
     auto* edit = Find<QLineEdit>("Edit1");
@@ -119,16 +69,6 @@ TEST_F(Form1View, SiteTextsAreShownLiterally) {
     EXPECT_EQ(log->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     EXPECT_EQ(log->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     EXPECT_FALSE(log->isReadOnly());
-}
-
-TEST_F(Form1View, TheLogKeepsItsLastTenThousandLines) {
-    for (int i = 1; i <= 10'005; ++i) {
-        Form().AppendLogLine("line " + std::to_string(i));
-    }
-    const QTextDocument* log = Find<QPlainTextEdit>("Memo1")->document();
-    EXPECT_EQ(log->blockCount(), 10'000);
-    EXPECT_EQ(log->firstBlock().text(), "line 6");
-    EXPECT_EQ(log->lastBlock().text(), "line 10005");
 }
 
 }  // namespace

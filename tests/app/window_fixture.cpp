@@ -8,31 +8,40 @@
 
 namespace quorvin::testing {
 
-BoxAnswerer::BoxAnswerer(std::function<bool()> until, QMessageBox::StandardButton press,
-                         std::optional<QMessageBox::Icon> only)
-    : m_until(std::move(until)), m_press(press), m_only(only) {
+BoxAnswerer::BoxAnswerer(std::function<bool()> until, QList<QMessageBox::StandardButton> presses)
+    : m_until(std::move(until)), m_presses(std::move(presses)) {
     QObject::connect(&m_poll, &QTimer::timeout, [this] { Poll(); });
     m_poll.start(5);
 }
 
 void BoxAnswerer::Poll() {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (box == nullptr || m_answered || (m_only && box->icon() != *m_only)) {
+    if (box == nullptr || box == m_last || Answered()) {
         return;
     }
-    m_conditionHeld = !m_until || m_until();
-    if (!m_conditionHeld && !m_deadline.hasExpired()) {
-        return;
+    if (m_seen.empty()) {
+        m_conditionHeld = !m_until || m_until();
+        if (!m_conditionHeld && !m_deadline.hasExpired()) {
+            return;
+        }
     }
-    m_seen = {box->windowTitle(), box->text(), box->icon(), {}, {}, QMessageBox::NoButton};
+    Seen seen{box->windowTitle(),
+              box->text(),
+              box->icon(),
+              {},
+              {},
+              box->standardButton(box->defaultButton())};
     for (QAbstractButton* button : box->buttons()) {
-        m_seen.buttons.append(box->standardButton(button));
-        m_seen.buttonTexts.append(button->text());
+        seen.buttons.append(box->standardButton(button));
+        seen.buttonTexts.append(button->text());
     }
-    m_answered = true;
-    m_poll.stop();
-    m_seen.defaultButton = box->standardButton(box->defaultButton());
-    if (QAbstractButton* button = box->button(m_press)) {
+    m_seen.push_back(std::move(seen));
+    m_last = box;
+    if (Answered()) {
+        m_poll.stop();
+    }
+    if (QAbstractButton* button =
+            box->button(m_presses.at(static_cast<qsizetype>(m_seen.size()) - 1))) {
         button->click();
     } else {
         box->reject();

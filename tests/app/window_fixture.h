@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QMessageBox>
+#include <QPointer>
 #include <QRect>
 #include <QString>
 #include <QTemporaryDir>
@@ -17,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <vector>
 
 #include "form1.h"
 #include "loopback_server.h"
@@ -40,9 +42,9 @@ inline void PrintTo(const QRect& rect, std::ostream* out) {
 
 namespace quorvin::testing {
 
-// Answers the next modal message box (of the icon `only`, when given): records what it shows,
-// waits (at most 5 s) until `until` (when given) holds while the box is open, then presses
-// `press`.
+// Answers the next modal message boxes, one for each button of `presses`: records what each
+// shows, waits (at most 5 s) until `until` (when given) holds while the first box is open, then
+// presses that box's button.
 class BoxAnswerer {
 public:
     struct Seen {
@@ -56,25 +58,29 @@ public:
 
     explicit BoxAnswerer(
         std::function<bool()> until = [] { return true; },
-        QMessageBox::StandardButton press = QMessageBox::Ok,
-        std::optional<QMessageBox::Icon> only = std::nullopt);
+        QList<QMessageBox::StandardButton> presses = {QMessageBox::Ok});
 
-    bool Answered() const { return m_answered; }
-    // Whether `until` held before the box was answered (false when time ran out).
+    // Whether every box was answered.
+    bool Answered() const { return m_seen.size() == static_cast<size_t>(m_presses.size()); }
+    // Whether `until` held before the first box was answered (false when time ran out).
     bool ConditionHeld() const { return m_conditionHeld; }
-    const Seen& What() const { return m_seen; }
+    // The first box, and all of them in order.
+    const Seen& What() const {
+        static const Seen kNone;
+        return m_seen.empty() ? kNone : m_seen.front();
+    }
+    const std::vector<Seen>& All() const { return m_seen; }
 
 private:
     void Poll();
 
     std::function<bool()> m_until;
-    QMessageBox::StandardButton m_press;
-    std::optional<QMessageBox::Icon> m_only;
+    QList<QMessageBox::StandardButton> m_presses;
     QTimer m_poll;
     QDeadlineTimer m_deadline{5000};
-    bool m_answered = false;
     bool m_conditionHeld = false;
-    Seen m_seen;
+    std::vector<Seen> m_seen;
+    QPointer<QMessageBox> m_last;  // the box answered last, while it closes
 };
 
 class WindowTest : public ::testing::Test {

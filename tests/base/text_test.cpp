@@ -3,11 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "case_name.h"
+#include "environment.h"
 #include "log_stamp.h"
 
 #include <cstdint>
-#include <cstdlib>
-#include <ctime>
 
 namespace quorvin {
 namespace {
@@ -150,8 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::CaseName());
 
 TEST(Text, LogStampIsLocalTime) {
-    ::setenv("TZ", "CST-8", 1);
-    ::tzset();
+    testing::SetTimeZone("CST-8");
     // 2026-03-04 01:02:03 UTC is 09:02:03 in Shanghai.
     const auto when = std::chrono::system_clock::from_time_t(1772586123);
     EXPECT_EQ(LogStamp(when), "2026-03-04 09:02:03");

@@ -1,129 +1,125 @@
-// The real window against the stand-in site process, driven as a user drives it: the province
+// Each window against the stand-in site process, driven as a user drives it: the province
 // chosen with the arrow keys, the plate and the engine number typed, the button clicked or
 // Enter pressed, until the tables hold the vehicle's rows.
-#include <QComboBox>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QTableWidget>
-#include <QTest>
-#include <QToolButton>
+#include <gtest/gtest.h>
 
-#include "site_process.h"
-#include "window_fixture.h"
+#include <filesystem>
+#include <random>
+
+#include "standin_port.h"
+#include "window_driver.h"
 
 namespace quorvin::testing {
 namespace {
 
 using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+using Row = std::vector<std::string>;
 
-class WindowAgainstSite : public WindowTest {
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t from = 0;
+    for (size_t end = text.find('\n'); !text.empty(); end = text.find('\n', from)) {
+        lines.push_back(text.substr(from, end - from));
+        if (end == std::string::npos) {
+            break;
+        }
+        from = end + 1;
+    }
+    return lines;
+}
+
+class WindowAgainstSite : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { s_site = new SiteProcess(QUORVIN_STANDIN_SITE); }
-    static void TearDownTestSuite() {
-        delete s_site;
-        s_site = nullptr;
-    }
-
     void SetUp() override {
-        EngineOptions options = Options();
-        options.site = SiteAddress{"127.0.0.1", s_site->Port()};
+        m_folder =
+            fs::temp_directory_path() / ("quorvin-site-" + std::to_string(std::random_device()()));
+        fs::create_directories(m_folder);
+        EngineOptions options;
+        options.site = SiteAddress{"127.0.0.1", StandinSitePort()};
+        options.connectBound = 5s;
         options.readBound = 10s;
-        Show(std::move(options));
+        driver->Show(std::move(options), m_folder / "config.ini");
+    }
+    void TearDown() override {
+        driver->Destroy();
+        std::error_code ignored;
+        fs::remove_all(m_folder, ignored);
     }
 
-    // Chooses the province item `index` as a user does: from the first item, arrow down.
-    void ChooseProvince(int index) {
-        auto* combo = Find<QComboBox>("ComboBox1");
-        combo->setFocus();
-        QTest::keyClick(combo, Qt::Key_Home, Qt::ControlModifier);
-        while (combo->currentIndex() > 0) {
-            QTest::keyClick(combo, Qt::Key_Up);
+    void Ask(int province, const std::string& plate, const std::string& engine, bool byEnter) {
+        driver->ChooseProvince(province);
+        driver->Type(Control::Edit1, plate);
+        driver->Type(Control::Edit2, engine);
+        if (byEnter) {
+            driver->Press(Control::Edit2, Key::Enter);
+        } else {
+            driver->Click();
         }
-        for (int i = 0; i < index; ++i) {
-            QTest::keyClick(combo, Qt::Key_Down);
-        }
     }
-
-    void Type(const char* edit, const QString& text) {
-        auto* line = Find<QLineEdit>(edit);
-        line->setFocus();
-        line->selectAll();
-        QTest::keyClick(line, Qt::Key_Delete);
-        QTest::keyClicks(line, text);
-    }
-
-    QStringList Row(const char* table) {
-        auto* view = Find<QTableWidget>(table);
-        QStringList cells;
-        if (view->rowCount() > 0) {
-            for (int column = 0; column < view->columnCount(); ++column) {
-                cells << (view->item(0, column) ? view->item(0, column)->text() : QString());
-            }
-        }
-        return cells;
-    }
-
     // The query is over once its tick has stopped.
     bool WaitForEnd() {
-        return QTest::qWaitFor([this] { return !Find<QTimer>("Timer1")->isActive(); }, 10'000);
+        return driver->WaitUntil([this] { return !driver->QueryTickOn(); }, 20s);
     }
+    Row FirstRow(ResultTable table) {
+        const auto rows = driver->Rows(table);
+        return rows.empty() ? Row{} : rows.front();
+    }
+    std::vector<std::string> Log() { return Lines(driver->Text(Control::Memo1)); }
 
-    QStringList LogLines() { return Find<QPlainTextEdit>("Memo1")->toPlainText().split(u'\n'); }
-
-    static inline SiteProcess* s_site = nullptr;
+    std::unique_ptr<WindowDriver> driver = MakeWindowDriver();
+    fs::path m_folder;
 };
 
 TEST_F(WindowAgainstSite, AVehicleWithUnprocessedViolationsFillsTheThreeTables) {
-    ChooseProvince(0);
-    Type("Edit1", "a12345");
-    Type("Edit2", "123456");
-    QTest::mouseClick(Find<QToolButton>("SpeedButton1"), Qt::LeftButton);
+    Ask(0, "a12345", "123456", false);
     ASSERT_TRUE(WaitForEnd());
-    EXPECT_EQ(Row("ListView1"),
-              QStringList({"京A12345", "小型汽车", "蓝色", "2027-06-30", "违法未处理"}));
-    EXPECT_EQ(Row("ListView2"), QStringList({"1", "2026-11-0208:15", "长安街与府右街交叉口",
-                                             "违反禁令标志指示的", "未处理"}));
-    EXPECT_EQ(Row("ListView3"),
-              QStringList({"13441", "违反禁令标志指示的", "《道路交通安全法》第90条", "3", "200"}));
-    const QStringList log = LogLines();
-    ASSERT_EQ(log.size(), 4);
-    EXPECT_TRUE(log[0].endsWith("：机动车京a12345开始查询"));
-    EXPECT_TRUE(log[1].endsWith("，系统提示：小型汽车、蓝色、2027-06-30、违法未处理、"));
-    EXPECT_TRUE(log[2].contains("，系统提示：1、2026-11-0208:15、长安街与府右街交叉口、"));
-    EXPECT_TRUE(log[3].contains("，系统提示：违法代码：13441、违法行为：违反禁令标志指示的、"));
+    EXPECT_EQ(FirstRow(ResultTable::Vehicle),
+              (Row{"京A12345", "小型汽车", "蓝色", "2027-06-30", "违法未处理"}));
+    EXPECT_EQ(FirstRow(ResultTable::Violation), (Row{"1", "2026-11-0208:15", "长安街与府右街交叉口",
+                                                     "违反禁令标志指示的", "未处理"}));
+    EXPECT_EQ(FirstRow(ResultTable::ViolationDetail),
+              (Row{"13441", "违反禁令标志指示的", "《道路交通安全法》第90条", "3", "200"}));
+    const auto log = Log();
+    ASSERT_EQ(log.size(), 4u);
+    EXPECT_TRUE(log[0].ends_with("：机动车京a12345开始查询")) << log[0];
+    EXPECT_TRUE(log[1].ends_with("，系统提示：小型汽车、蓝色、2027-06-30、违法未处理、")) << log[1];
+    EXPECT_NE(log[2].find("，系统提示：1、2026-11-0208:15、长安街与府右街交叉口、"),
+              std::string::npos);
+    EXPECT_NE(log[3].find("，系统提示：违法代码：13441、违法行为：违反禁令标志指示的、"),
+              std::string::npos);
 }
 
 TEST_F(WindowAgainstSite, EnterStartsTheNextQueryAndClearsTheLastOne) {
-    ChooseProvince(0);
-    Type("Edit1", "A12345");
-    Type("Edit2", "123456");
-    QTest::keyClick(Find<QLineEdit>("Edit2"), Qt::Key_Return);
+    Ask(0, "A12345", "123456", true);
     ASSERT_TRUE(WaitForEnd());
-
-    ChooseProvince(8);  // 沪
-    Type("Edit1", "B67890");
-    Type("Edit2", "654321");
-    QTest::keyClick(Find<QLineEdit>("Edit2"), Qt::Key_Return);
+    Ask(8, "B67890", "654321", true);  // 沪
     ASSERT_TRUE(WaitForEnd());
-    EXPECT_EQ(Row("ListView1"),
-              QStringList({"沪B67890", "小型汽车", "白色", "2026-12-31", "正常"}));
-    EXPECT_TRUE(Row("ListView2").isEmpty());
-    EXPECT_TRUE(Row("ListView3").isEmpty());
-    EXPECT_EQ(LogLines().size(), 2);
+    EXPECT_EQ(FirstRow(ResultTable::Vehicle),
+              (Row{"沪B67890", "小型汽车", "白色", "2026-12-31", "正常"}));
+    EXPECT_TRUE(driver->Rows(ResultTable::Violation).empty());
+    EXPECT_TRUE(driver->Rows(ResultTable::ViolationDetail).empty());
+    EXPECT_EQ(Log().size(), 2u);
 }
 
 TEST_F(WindowAgainstSite, DetailCellsInAnotherOrderLandInTheirColumns) {
-    ChooseProvince(18);  // 粤
-    Type("Edit1", " c24680 ");
-    Type("Edit2", "135790");
-    QTest::mouseClick(Find<QToolButton>("SpeedButton1"), Qt::LeftButton);
+    Ask(18, " c24680 ", "135790", false);  // 粤
     ASSERT_TRUE(WaitForEnd());
-    const QStringList detail = Row("ListView3");
-    ASSERT_EQ(detail.size(), 5);
+    const Row detail = FirstRow(ResultTable::ViolationDetail);
+    ASSERT_EQ(detail.size(), 5u);
     EXPECT_EQ(detail[0], "16250");
     EXPECT_EQ(detail[1], "驾驶机动车违反道路交通信号灯通行的");
     EXPECT_EQ(detail[3], "6");
     EXPECT_EQ(detail[4], "200");
+}
+
+TEST_F(WindowAgainstSite, AnUnknownVehicleHaltsAfterItsStartLine) {
+    Ask(0, "Z99999", "000000", false);
+    ASSERT_TRUE(driver->WaitUntil([this] { return !Log().empty(); }, 5s));
+    driver->Wait(1s);
+    EXPECT_FALSE(driver->QueryTickOn());  // halted: the tick stops until the next query
+    EXPECT_EQ(Log().size(), 1u);
+    EXPECT_TRUE(driver->Rows(ResultTable::Vehicle).empty());
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include "saved_inputs.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <fstream>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "case_name.h"
 #include "scoped_environment.h"
 #include "settings_file.h"
+#include "temporary_folder.h"
 
 namespace quorvin::form {
 namespace {
@@ -21,14 +21,8 @@ using testing::ScopedEnvironment;
 
 class SavedInputsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/quorvin-form-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        m_root = pattern;
-    }
-    void TearDown() override { fs::remove_all(m_root); }
-
-    fs::path m_root;
+    testing::TemporaryFolder m_folder;
+    const fs::path& m_root = m_folder.Path();
 };
 
 struct PlaceCase {

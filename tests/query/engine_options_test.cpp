@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include "environment.h"
 
 namespace quorvin {
 namespace {
@@ -21,12 +21,12 @@ TEST(SiteAddress, Parses) {
 }
 
 TEST(SiteAddress, ComesFromTheEnvironmentAndABadValueIsReportedOnce) {
-    ::setenv("QUORVIN_SITE", "127.0.0.1:8080", 1);
+    testing::SetEnvironment("QUORVIN_SITE", "127.0.0.1:8080");
     const auto site = EngineOptions::FromEnvironment().site;
     ASSERT_TRUE(site);
     EXPECT_EQ(site->port, 8080);
 
-    ::setenv("QUORVIN_SITE", "no port", 1);
+    testing::SetEnvironment("QUORVIN_SITE", "no port");
     ::testing::internal::CaptureStderr();
     EXPECT_FALSE(EngineOptions::FromEnvironment().site);
     EXPECT_FALSE(EngineOptions::FromEnvironment().site);
@@ -34,7 +34,7 @@ TEST(SiteAddress, ComesFromTheEnvironmentAndABadValueIsReportedOnce) {
     EXPECT_NE(said.find("QUORVIN_SITE"), std::string::npos);
     EXPECT_EQ(said.find("QUORVIN_SITE"), said.rfind("QUORVIN_SITE"));
 
-    ::unsetenv("QUORVIN_SITE");
+    testing::SetEnvironment("QUORVIN_SITE", nullptr);
     EXPECT_FALSE(EngineOptions::FromEnvironment().site);
 }
 

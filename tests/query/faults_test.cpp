@@ -2,10 +2,10 @@
 // it can and never crash.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include "fixtures.h"
 #include "loopback_server.h"
+#include "peak_memory.h"
 #include "query_driver.h"
 #include "query_engine.h"
 #include "recording_view.h"
@@ -25,12 +25,6 @@ using testing::Replaced;
 using testing::Reply;
 using ::testing::SizeIs;
 using Row = RecordingView::Row;
-
-long PeakResidentKilobytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
 
 class FaultsTest : public ::testing::Test {
 protected:
@@ -64,13 +58,13 @@ TEST_F(FaultsTest, ThirtyMegabyteAnswerIsHandledInASmallMultipleOfItsSize) {
     constexpr size_t kSize = 30u << 20;
     std::string page = ReadFixture("pages/vehicle_unprocessed.http");
     page.insert(page.find("<body>") + 6, std::string(kSize, ' '));
-    const long before = PeakResidentKilobytes();
+    const long long before = testing::PeakResidentBytes();
     TickAt(Stage::Vehicle, Reply{std::move(page)});
-    const long grownBytes = (PeakResidentKilobytes() - before) * 1024;
+    const long long grownBytes = testing::PeakResidentBytes() - before;
     EXPECT_EQ(engine->State().QueryStage, Stage::ViolationList);
     EXPECT_THAT(view.Rows(ResultTable::Vehicle), SizeIs(1));
     // The server's copy, the bytes received and their decoding: about four times the answer.
-    EXPECT_LT(grownBytes, static_cast<long>(5 * kSize));
+    EXPECT_LT(grownBytes, static_cast<long long>(5 * kSize));
 }
 
 TEST_F(FaultsTest, AnAnswerBeyondItsBoundIsHandledAsFarAsItWasRead) {

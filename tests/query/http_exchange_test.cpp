@@ -4,7 +4,6 @@
 
 #include "case_name.h"
 
-#include <cerrno>
 #include <thread>
 
 #include "loopback_server.h"
@@ -57,7 +56,7 @@ TEST(Transfer, ReportsWhyItCouldNotConnect) {
     const testing::ClosedLoopbackPort closed;
     const auto refused = Transfer("127.0.0.1", closed.Port(), "x", kBounds);
     EXPECT_EQ(refused.outcome, Outcome::ConnectFailed);
-    EXPECT_EQ(refused.error, ECONNREFUSED);
+    EXPECT_EQ(refused.error, testing::loopback::kConnectionRefused);
     EXPECT_EQ(Transfer("quorvin-test.invalid", 80, "x", kBounds).outcome, Outcome::LookupFailed);
 }
 

@@ -3,7 +3,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <thread>
 
 #include "fixtures.h"
@@ -150,7 +149,8 @@ TEST_F(SequencerTest, ARefusedConnectionIsLoggedAndTheNextTickStartsOver) {
     const testing::ClosedLoopbackPort closed;
     QueryEngine engine(view, OptionsFor("127.0.0.1", closed.Port()), At(Stage::ViolationList));
     Tick(engine, view);
-    const std::string failure = LogStamp(kNow) + "，连接网站失败:" + std::to_string(ECONNREFUSED);
+    const std::string failure =
+        LogStamp(kNow) + "，连接网站失败:" + std::to_string(testing::loopback::kConnectionRefused);
     EXPECT_THAT(view.log, ElementsAre(failure));
     EXPECT_FALSE(engine.State().Busy);
     EXPECT_EQ(engine.State().QueryStage, Stage::Portal);

@@ -1,22 +1,16 @@
 #include "settings_file.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <stdlib.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <new>
 #include <optional>
 #include <random>
 #include <set>
-#include <sstream>
 #include <string>
 
 #include "fixtures.h"
-#include "temporary_folder.h"
+#include "settings_fixture.h"
 
 // Every allocation of this test program goes through here, so that one test can make the next
 // allocation fail as if memory were exhausted. Kept out of line: inlined, GCC pairs the
@@ -46,19 +40,9 @@ namespace quorvin {
 namespace {
 
 namespace fs = std::filesystem;
-
-void WriteBytes(const fs::path& file, std::string_view bytes) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    ASSERT_TRUE(out.good()) << file;
-}
-
-std::string ReadBytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
+using testing::ReadBytes;
+using testing::SettingsFileTest;
+using testing::WriteBytes;
 
 std::string Fixture(const char* name) {
     return testing::ReadFixture(std::string("settings/") + name);
@@ -71,32 +55,6 @@ std::string Repeat(std::string_view piece, int times) {
     }
     return out;
 }
-
-// Each test gets a folder of its own, removed afterwards.
-class SettingsFileTest : public ::testing::Test {
-protected:
-    fs::path File() const { return m_folder / "config.ini"; }
-
-    std::set<std::string> FolderEntries() const {
-        std::set<std::string> names;
-        for (const auto& entry : fs::directory_iterator(m_folder)) {
-            names.insert(entry.path().filename().string());
-        }
-        return names;
-    }
-
-    void ExpectUnableToWrite(const fs::path& file, const std::string& shownPath) const {
-        try {
-            WriteSetting(file, "Car", "CarCode", "A12345");
-            ADD_FAILURE() << "the write was not refused";
-        } catch (const SettingsError& error) {
-            EXPECT_EQ(std::string(error.what()), "Unable to write to " + shownPath);
-        }
-    }
-
-    testing::TemporaryFolder m_temporary;
-    const fs::path& m_folder = m_temporary.Path();
-};
 
 // --- Reading ---------------------------------------------------------------------------------
 
@@ -258,22 +216,6 @@ TEST_F(SettingsFileTest, WritesKeepEveryOtherByteOfTheFile) {
     EXPECT_EQ(ReadBytes(File()), Fixture("kept_layout_written.ini"));
 }
 
-TEST_F(SettingsFileTest, ReplacementKeepsPermissionBits) {
-    WriteBytes(File(), "[Car]\nCarCode=old\n");
-    fs::permissions(File(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-    WriteSetting(File(), "Car", "CarCode", "A1");
-    EXPECT_EQ(fs::status(File()).permissions(),
-              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-}
-
-TEST_F(SettingsFileTest, WriteThroughSymbolicLinkKeepsTheLink) {
-    WriteBytes(m_folder / "real.ini", "[Car]\nCarCode=old\n");
-    fs::create_symlink("real.ini", File());
-    WriteSetting(File(), "Car", "CarCode", "A1");
-    EXPECT_TRUE(fs::is_symlink(File()));
-    EXPECT_EQ(ReadBytes(m_folder / "real.ini"), "[Car]\nCarCode=A1\n");
-}
-
 TEST_F(SettingsFileTest, NamesThatCannotBeStoredAreRejected) {
     EXPECT_THROW(WriteSetting(File(), "Car", "a=b", "v"), std::invalid_argument);
     EXPECT_THROW(WriteSetting(File(), "Car", " ", "v"), std::invalid_argument);
@@ -284,12 +226,13 @@ TEST_F(SettingsFileTest, NamesThatCannotBeStoredAreRejected) {
 
 // --- Refused writes --------------------------------------------------------------------------
 // The tests run as root, where permission bits do not stop a write: the refusals come from a
-// folder in the file's place, a folder that does not exist and a file size limit.
+// folder in the file's place and a folder that does not exist (and, in the files for each
+// system, a file size limit or a read-only file).
 
 TEST_F(SettingsFileTest, FolderInTheFilesPlaceRefusesTheWrite) {
     fs::create_directory(File());
     WriteBytes(File() / "inside", "kept");
-    ExpectUnableToWrite(File(), File().string());
+    ExpectUnableToWrite(File(), PathToUtf8(File()));
     EXPECT_TRUE(fs::is_directory(File()));
     EXPECT_EQ(ReadBytes(File() / "inside"), "kept");
     EXPECT_EQ(FolderEntries(), std::set<std::string>{"config.ini"});
@@ -297,26 +240,9 @@ TEST_F(SettingsFileTest, FolderInTheFilesPlaceRefusesTheWrite) {
 
 TEST_F(SettingsFileTest, MissingFolderRefusesTheWriteWithTheFullPath) {
     ExpectUnableToWrite(m_folder / "missing" / "config.ini",
-                        (m_folder / "missing" / "config.ini").string());
+                        PathToUtf8(m_folder / "missing" / "config.ini"));
     const fs::path relative = fs::path("quorvin-no-such-folder") / "config.ini";
-    ExpectUnableToWrite(relative, (fs::current_path() / relative).string());
-}
-
-TEST_F(SettingsFileTest, FailedWriteLeavesTheOldFileByteForByte) {
-    const std::string old = "; kept\r\n[Car]\r\nCarCode=old\r\n";
-    WriteBytes(File(), old);
-    // A file size limit makes the temporary file's write fail part way, as a full disk would.
-    rlimit saved{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto previousHandler = ::signal(SIGXFSZ, SIG_IGN);
-    rlimit tight = saved;
-    tight.rlim_cur = 16;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tight), 0);
-    ExpectUnableToWrite(File(), File().string());
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    ::signal(SIGXFSZ, previousHandler);
-    EXPECT_EQ(ReadBytes(File()), old);
-    EXPECT_EQ(FolderEntries(), std::set<std::string>{"config.ini"});
+    ExpectUnableToWrite(relative, PathToUtf8(fs::current_path() / relative));
 }
 
 TEST_F(SettingsFileTest, ObjectThatCannotBeMadeRaisesErrFindFile) {
@@ -336,6 +262,14 @@ TEST_F(SettingsFileTest, ObjectThatCannotBeMadeRaisesErrFindFile) {
         g_failNextAllocation = false;
     }
     EXPECT_FALSE(fs::exists(file));
+}
+
+TEST_F(SettingsFileTest, LeftoversOfAnInterruptedWriteAreRemoved) {
+    WriteBytes(m_folder / ".config.ini.4242.0.tmp", "[Car]\nCarCode=half");
+    WriteBytes(m_folder / ".other.ini.4242.0.tmp", "kept");
+    WriteSetting(File(), "Car", "CarCode", "A1");
+    EXPECT_EQ(FolderEntries(), (std::set<std::string>{".other.ini.4242.0.tmp", "config.ini"}));
+    EXPECT_EQ(ReadSetting(File(), "car", "CarCode"), "A1");
 }
 
 // --- Robustness ------------------------------------------------------------------------------

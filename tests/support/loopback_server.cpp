@@ -1,14 +1,7 @@
 #include "loopback_server.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <algorithm>
 #include <cstdlib>
-#include <stdexcept>
 #include <string_view>
 
 namespace quorvin::testing {
@@ -23,30 +16,7 @@ constexpr auto kBodyIdle = 300ms;
 constexpr auto kHoldBound = 20s;
 constexpr size_t kEndlessBound = 256u << 20;
 
-int BindLoopback(int& port, int backlog = 16) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const int one = 1;
-    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(fd, backlog) != 0) {
-        if (fd >= 0) {
-            ::close(fd);
-        }
-        throw std::runtime_error("cannot listen on 127.0.0.1");
-    }
-    socklen_t length = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    port = ntohs(address.sin_port);
-    return fd;
-}
-
-bool Readable(int fd, std::chrono::milliseconds wait) {
-    pollfd p{fd, POLLIN, 0};
-    return ::poll(&p, 1, static_cast<int>(wait.count())) > 0;
-}
+using loopback::Readable;
 
 // The Content-Length a request announces; 0 without one.
 size_t AnnouncedLength(std::string_view head) {
@@ -59,7 +29,7 @@ size_t AnnouncedLength(std::string_view head) {
 
 // Reads a request: its head, then the announced body unless the client goes quiet first
 // (a blank body is announced but never sent).
-std::string ReadRequest(int fd) {
+std::string ReadRequest(loopback::Socket fd) {
     std::string request;
     const auto deadline = Clock::now() + kRequestBound;
     char buffer[4096];
@@ -78,7 +48,10 @@ std::string ReadRequest(int fd) {
             }
             continue;
         }
-        const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
+        const std::ptrdiff_t got = loopback::Receive(fd, buffer, sizeof buffer);
+        if (got < 0 && loopback::WouldBlock()) {
+            continue;
+        }
         if (got <= 0) {
             break;
         }
@@ -87,16 +60,15 @@ std::string ReadRequest(int fd) {
     return request;
 }
 
-// Sends all of `bytes`; false when the client has gone away or the server is stopping. Each
-// send is bounded (SO_SNDTIMEO), so a client that stops reading never holds the server.
-bool SendAll(int fd, std::string_view bytes, const std::atomic<bool>& stop) {
+// Sends all of `bytes`; false when the client has gone away or the server is stopping. The
+// socket does not block, so a client that stops reading never holds the server.
+bool SendAll(loopback::Socket fd, std::string_view bytes, const std::atomic<bool>& stop) {
     while (!bytes.empty()) {
-        const ssize_t sent = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        const std::ptrdiff_t sent = loopback::Send(fd, bytes);
         if (sent > 0) {
             bytes.remove_prefix(static_cast<size_t>(sent));
-        } else if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) &&
-                   !stop) {
-            continue;
+        } else if (sent < 0 && loopback::WouldBlock() && !stop) {
+            loopback::Writable(fd, 100ms);
         } else {
             return false;
         }
@@ -105,7 +77,7 @@ bool SendAll(int fd, std::string_view bytes, const std::atomic<bool>& stop) {
 }
 
 // The reply's bytes, in pieces with pauses when it asks for them, over and over when endless.
-void SendReply(int fd, const Reply& reply, const std::atomic<bool>& stop) {
+void SendReply(loopback::Socket fd, const Reply& reply, const std::atomic<bool>& stop) {
     const size_t piece = reply.pieceSize == 0 ? reply.bytes.size() : reply.pieceSize;
     size_t sent = 0;
     do {
@@ -126,7 +98,7 @@ void SendReply(int fd, const Reply& reply, const std::atomic<bool>& stop) {
 }  // namespace
 
 LoopbackServer::LoopbackServer(std::vector<Reply> replies) : m_replies(std::move(replies)) {
-    m_listener = BindLoopback(m_port);
+    m_listener = loopback::Bind(m_port, true);
     m_thread = std::thread([this] { Serve(); });
 }
 
@@ -136,7 +108,7 @@ LoopbackServer::~LoopbackServer() {
     for (std::thread& handler : m_handlers) {
         handler.join();
     }
-    ::close(m_listener);
+    loopback::Close(m_listener);
 }
 
 std::vector<std::string> LoopbackServer::Requests() const {
@@ -153,22 +125,19 @@ void LoopbackServer::Serve() {
         if (!Readable(m_listener, 20ms)) {
             continue;
         }
-        const int fd = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd < 0) {
+        const loopback::Socket fd = loopback::Accept(m_listener);
+        if (fd == loopback::kNoSocket) {
             continue;
         }
-        // A send never blocks for long: a client that stops reading does not hold the server.
-        const timeval sendBound{0, 100'000};
-        ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &sendBound, sizeof sendBound);
         const size_t index = static_cast<size_t>(m_connections++);
         m_handlers.emplace_back([this, fd, index] {
             Handle(fd, index);
-            ::close(fd);
+            loopback::Close(fd);
         });
     }
 }
 
-void LoopbackServer::Handle(int fd, size_t index) {
+void LoopbackServer::Handle(loopback::Socket fd, size_t index) {
     const Reply& reply = m_replies[std::min(index, m_replies.size() - 1)];
     if (!reply.readRequest) {
         return;
@@ -187,62 +156,36 @@ void LoopbackServer::Handle(int fd, size_t index) {
         const auto deadline = Clock::now() + kHoldBound;
         char sink[256];
         while (!m_stop && Clock::now() < deadline) {
-            if (Readable(fd, 20ms) && ::recv(fd, sink, sizeof sink, 0) <= 0) {
+            if (!Readable(fd, 20ms)) {
+                continue;
+            }
+            const std::ptrdiff_t got = loopback::Receive(fd, sink, sizeof sink);
+            if (got == 0 || (got < 0 && !loopback::WouldBlock())) {
                 break;
             }
         }
     }
 }
 
-FullLoopbackPort::FullLoopbackPort() {
-    m_listener = BindLoopback(m_port, 0);
-    // One connection fills the queue of a listener with a backlog of 0.
-    m_filler = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(static_cast<uint16_t>(m_port));
-    if (m_filler < 0 ||
-        ::connect(m_filler, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        Close();
-        throw std::runtime_error("cannot fill a loopback listener");
+ClosedLoopbackPort::ClosedLoopbackPort() : m_socket(loopback::Bind(m_port, false)) {}
+
+ClosedLoopbackPort::~ClosedLoopbackPort() {
+    loopback::Close(m_socket);
+}
+
+// One connection fills the queue of a listener with a backlog of 0.
+FullLoopbackPort::FullLoopbackPort() : m_listener(loopback::Bind(m_port, true, 0)) {
+    try {
+        m_filler = loopback::Connect(m_port);
+    } catch (...) {
+        loopback::Close(m_listener);
+        throw;
     }
 }
 
 FullLoopbackPort::~FullLoopbackPort() {
-    Close();
-}
-
-void FullLoopbackPort::Close() {
-    if (m_filler >= 0) {
-        ::close(m_filler);
-        m_filler = -1;
-    }
-    if (m_listener >= 0) {
-        ::close(m_listener);
-        m_listener = -1;
-    }
-}
-
-ClosedLoopbackPort::ClosedLoopbackPort() : m_fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (m_fd < 0 || ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-        ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        if (m_fd >= 0) {
-            ::close(m_fd);
-        }
-        throw std::runtime_error("cannot bind a loopback port");
-    }
-    m_port = ntohs(address.sin_port);
-}
-
-ClosedLoopbackPort::~ClosedLoopbackPort() {
-    if (m_fd >= 0) {
-        ::close(m_fd);
-    }
+    loopback::Close(m_filler);
+    loopback::Close(m_listener);
 }
 
 }  // namespace quorvin::testing

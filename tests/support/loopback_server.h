@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "loopback_socket.h"
+
 namespace quorvin::testing {
 
 struct Reply {
@@ -37,10 +39,10 @@ public:
 
 private:
     void Serve();
-    void Handle(int fd, size_t index);
+    void Handle(loopback::Socket fd, size_t index);
 
     std::vector<Reply> m_replies;
-    int m_listener = -1;
+    loopback::Socket m_listener = loopback::kNoSocket;
     int m_port = 0;
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_connections{0};
@@ -48,24 +50,6 @@ private:
     std::map<size_t, std::string> m_requests;  // by connection
     std::vector<std::thread> m_handlers;       // used by Serve only
     std::thread m_thread;
-};
-
-// A port on 127.0.0.1 that listens with its queue of connections full and never accepts: the
-// system drops every further attempt to connect, which then waits until its own bound.
-class FullLoopbackPort {
-public:
-    FullLoopbackPort();
-    ~FullLoopbackPort();
-    FullLoopbackPort(const FullLoopbackPort&) = delete;
-    FullLoopbackPort& operator=(const FullLoopbackPort&) = delete;
-    int Port() const { return m_port; }
-
-private:
-    void Close();
-
-    int m_listener = -1;
-    int m_filler = -1;
-    int m_port = 0;
 };
 
 // A port on 127.0.0.1 that is bound but not listening, for as long as this object lives: every
@@ -79,8 +63,24 @@ public:
     int Port() const { return m_port; }
 
 private:
-    int m_fd = -1;
     int m_port = 0;
+    loopback::Socket m_socket;
+};
+
+// A port on 127.0.0.1 that listens with its queue of connections full and never accepts: the
+// system drops every further attempt to connect, which then waits until its own bound.
+class FullLoopbackPort {
+public:
+    FullLoopbackPort();
+    ~FullLoopbackPort();
+    FullLoopbackPort(const FullLoopbackPort&) = delete;
+    FullLoopbackPort& operator=(const FullLoopbackPort&) = delete;
+    int Port() const { return m_port; }
+
+private:
+    int m_port = 0;
+    loopback::Socket m_listener;
+    loopback::Socket m_filler = loopback::kNoSocket;
 };
 
 }  // namespace quorvin::testing

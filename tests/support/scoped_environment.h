@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "environment.h"
+
 namespace quorvin::testing {
 
 class ScopedEnvironment {
@@ -30,7 +32,7 @@ public:
 
 private:
     static void Apply(const std::string& name, const std::optional<std::string>& value) {
-        value ? ::setenv(name.c_str(), value->c_str(), 1) : ::unsetenv(name.c_str());
+        SetEnvironment(name.c_str(), value ? value->c_str() : nullptr);
     }
 
     Changes m_saved;

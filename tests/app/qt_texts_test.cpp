@@ -1,0 +1,31 @@
+// Qt's own texts in the window (the boxes' buttons, the context menus) are Chinese, as the
+// window is, whatever the system's language.
+#include <QAction>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+
+#include <memory>
+
+#include "application.h"
+#include "window_fixture.h"
+
+namespace quorvin::testing {
+namespace {
+
+TEST(QtTexts, AreChineseLikeTheWindow) {
+    BoxAnswerer answer;
+    Application::ShowError(QStringLiteral("err find file"));
+    ASSERT_TRUE(answer.Answered());
+    EXPECT_EQ(answer.What().buttonTexts, QStringList{QStringLiteral("确定")});
+    QPlainTextEdit log;
+    const std::unique_ptr<QMenu> menu(log.createStandardContextMenu());
+    QString actions;
+    for (const QAction* action : menu->actions()) {
+        actions += action->text() + u'|';
+    }
+    EXPECT_TRUE(actions.contains(QStringLiteral("复制(&C)"))) << actions.toStdString();
+}
+
+}  // namespace
+}  // namespace quorvin::testing

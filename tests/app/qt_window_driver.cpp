@@ -1,0 +1,310 @@
+// The Qt window behind WindowDriver: widgets found by their object names, driven with QTest.
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include "application.h"
+#include "clock_text.h"
+#include "form1.h"
+#include "handler_guard.h"
+#include "window_driver.h"
+#include "window_fixture.h"
+
+namespace quorvin::testing {
+namespace {
+
+const std::pair<Control, const char*> kNames[] = {
+    {Control::Form1, "Form1"},         {Control::GroupBox1, "GroupBox1"},
+    {Control::Label1, "Label1"},       {Control::ComboBox1, "ComboBox1"},
+    {Control::Edit1, "Edit1"},         {Control::Label2, "Label2"},
+    {Control::Edit2, "Edit2"},         {Control::SpeedButton1, "SpeedButton1"},
+    {Control::GroupBox2, "GroupBox2"}, {Control::ListView1, "ListView1"},
+    {Control::ListView2, "ListView2"}, {Control::ListView3, "ListView3"},
+    {Control::Memo1, "Memo1"},         {Control::StatusBar1, "StatusBar1"},
+};
+
+const char* TableName(ResultTable table) {
+    switch (table) {
+        case ResultTable::Vehicle:
+            return "ListView1";
+        case ResultTable::Violation:
+            return "ListView2";
+        case ResultTable::ViolationDetail:
+            return "ListView3";
+    }
+    return "ListView1";
+}
+
+QMessageBox::StandardButton ToButton(Answer answer) {
+    switch (answer) {
+        case Answer::Yes:
+            return QMessageBox::Yes;
+        case Answer::No:
+            return QMessageBox::No;
+        case Answer::Ok:
+            break;
+    }
+    return QMessageBox::Ok;
+}
+
+std::string ButtonName(QMessageBox::StandardButton button) {
+    switch (button) {
+        case QMessageBox::Ok:
+            return "OK";
+        case QMessageBox::Yes:
+            return "Yes";
+        case QMessageBox::No:
+            return "No";
+        case QMessageBox::Cancel:
+            return "Cancel";
+        case QMessageBox::NoButton:
+            return "";
+        default:
+            return "other";
+    }
+}
+
+QList<QMessageBox::StandardButton> ToButtons(const std::vector<Answer>& answers) {
+    QList<QMessageBox::StandardButton> buttons;
+    for (const Answer answer : answers) {
+        buttons << ToButton(answer);
+    }
+    return buttons;
+}
+
+class QtBoxWatch : public BoxWatch {
+public:
+    QtBoxWatch(std::function<bool()> until, const std::vector<Answer>& answers)
+        : m_answerer(std::move(until), ToButtons(answers)) {}
+    bool Answered() const override { return m_answerer.Answered(); }
+    bool ConditionHeld() const override { return m_answerer.ConditionHeld(); }
+    const Box& What() const override {
+        static const Box kNone;
+        return All().empty() ? kNone : All().front();
+    }
+    const std::vector<Box>& All() const override {
+        m_boxes.clear();
+        for (const BoxAnswerer::Seen& seen : m_answerer.All()) {
+            Box box{seen.title.toStdString(),
+                    seen.text.toStdString(),
+                    Box::Icon::Other,
+                    {},
+                    ButtonName(seen.defaultButton)};
+            box.icon = seen.icon == QMessageBox::NoIcon     ? Box::Icon::None
+                       : seen.icon == QMessageBox::Critical ? Box::Icon::Error
+                       : seen.icon == QMessageBox::Question ? Box::Icon::Question
+                                                            : Box::Icon::Other;
+            for (const QMessageBox::StandardButton button : seen.buttons) {
+                box.buttons.push_back(ButtonName(button));
+            }
+            m_boxes.push_back(std::move(box));
+        }
+        return m_boxes;
+    }
+
+private:
+    BoxAnswerer m_answerer;
+    mutable std::vector<Box> m_boxes;
+};
+
+class QtWindowDriver : public WindowDriver {
+public:
+    void Show(EngineOptions options, const std::filesystem::path& config) override {
+        m_form = std::make_unique<TForm1>(std::move(options), config);
+        m_form->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(m_form.get()));
+        m_form->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(m_form.get()));
+    }
+    bool Close() override { return m_form->close(); }
+    void Destroy() override { m_form.reset(); }
+    QueryView& View() override { return *m_form; }
+
+    std::string Text(Control control) override {
+        QWidget* widget = Widget(control);
+        if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+            return combo->currentText().toStdString();
+        }
+        if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+            return edit->text().toStdString();
+        }
+        if (auto* memo = qobject_cast<QPlainTextEdit*>(widget)) {
+            return memo->toPlainText().toStdString();
+        }
+        if (auto* label = qobject_cast<QLabel*>(widget)) {
+            return label->text().toStdString();
+        }
+        if (auto* group = qobject_cast<QGroupBox*>(widget)) {
+            return group->title().toStdString();
+        }
+        return widget->windowTitle().toStdString();
+    }
+    // The province field is typed over as an input method commits text.
+    void SetText(Control control, const std::string& utf8) override {
+        const QString text = QString::fromStdString(utf8);
+        if (auto* combo = qobject_cast<QComboBox*>(Widget(control))) {
+            combo->lineEdit()->selectAll();
+            QInputMethodEvent commit;
+            commit.setCommitString(text);
+            QApplication::sendEvent(combo->lineEdit(), &commit);
+        } else {
+            qobject_cast<QLineEdit*>(Widget(control))->setText(text);
+        }
+    }
+    std::vector<std::string> ProvinceItems() override {
+        auto* combo = Find<QComboBox>("ComboBox1");
+        std::vector<std::string> items;
+        for (int i = 0; i < combo->count(); ++i) {
+            items.push_back(combo->itemText(i).toStdString());
+        }
+        return items;
+    }
+    int ProvinceSelection() override { return Find<QComboBox>("ComboBox1")->currentIndex(); }
+    void SelectProvince(int index) override {
+        Find<QComboBox>("ComboBox1")->setCurrentIndex(index);
+    }
+
+    void Type(Control control, const std::string& utf8) override {
+        auto* edit = qobject_cast<QLineEdit*>(Widget(control));
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, QString::fromStdString(utf8));
+    }
+    // From the first item, arrow down.
+    void ChooseProvince(int index) override {
+        auto* combo = Find<QComboBox>("ComboBox1");
+        combo->setFocus();
+        QTest::keyClick(combo, Qt::Key_Home, Qt::ControlModifier);
+        while (combo->currentIndex() > 0) {
+            QTest::keyClick(combo, Qt::Key_Up);
+        }
+        for (int i = 0; i < index; ++i) {
+            QTest::keyClick(combo, Qt::Key_Down);
+        }
+    }
+    void Click() override { QTest::mouseClick(Find<QToolButton>("SpeedButton1"), Qt::LeftButton); }
+    void Press(Control control, Key key) override {
+        QTest::keyClick(Widget(control), key == Key::Enter ? Qt::Key_Return : Qt::Key_Tab);
+    }
+    void Focus(Control control) override { Widget(control)->setFocus(); }
+    Control Focused() override {
+        for (QWidget* widget = QApplication::focusWidget(); widget != nullptr;
+             widget = widget->parentWidget()) {
+            for (const auto& [control, name] : kNames) {
+                if (widget->objectName() == QLatin1String(name)) {
+                    return control;
+                }
+            }
+        }
+        return Control::None;
+    }
+
+    std::vector<std::string> ColumnCaptions(ResultTable table) override {
+        auto* view = Find<QTableWidget>(TableName(table));
+        std::vector<std::string> captions;
+        for (int column = 0; column < view->columnCount(); ++column) {
+            captions.push_back(view->horizontalHeaderItem(column)->text().toStdString());
+        }
+        return captions;
+    }
+    std::vector<std::vector<std::string>> Rows(ResultTable table) override {
+        auto* view = Find<QTableWidget>(TableName(table));
+        std::vector<std::vector<std::string>> rows;
+        for (int row = 0; row < view->rowCount(); ++row) {
+            rows.emplace_back();
+            for (int column = 0; column < view->columnCount(); ++column) {
+                const QTableWidgetItem* cell = view->item(row, column);
+                rows.back().push_back(cell != nullptr ? cell->text().toStdString() : "");
+            }
+        }
+        return rows;
+    }
+    std::vector<int> ColumnWidths(ResultTable table) override {
+        auto* view = Find<QTableWidget>(TableName(table));
+        std::vector<int> widths;
+        for (int column = 0; column < view->columnCount(); ++column) {
+            widths.push_back(view->horizontalHeader()->sectionSize(column));
+        }
+        return widths;
+    }
+    int ClientWidth(ResultTable table) override {
+        return Find<QTableWidget>(TableName(table))->viewport()->width();
+    }
+
+    std::string StatusPanel(int panel) override {
+        return Find<QLabel>(("StatusPanel" + std::to_string(panel)).c_str())->text().toStdString();
+    }
+    bool QueryTickOn() override { return Find<QTimer>("Timer1")->isActive(); }
+    std::string ClockText(std::chrono::system_clock::time_point when) override {
+        const auto msecs =
+            std::chrono::duration_cast<std::chrono::milliseconds>(when.time_since_epoch());
+        return quorvin::ClockText(QDateTime::fromMSecsSinceEpoch(msecs.count()), QLocale::system())
+            .toStdString();
+    }
+
+    form::Rect Geometry(Control control) override {
+        QWidget* widget = Widget(control);
+        if (control == Control::Form1) {
+            return {0, 0, widget->width(), widget->height()};
+        }
+        const QPoint at = widget->mapTo(m_form.get(), QPoint(0, 0));
+        return {at.x(), at.y(), widget->width(), widget->height()};
+    }
+    void ResizeClient(int width, int height) override {
+        m_form->resize(width, height);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+
+    void ShowError(const std::string& message) override {
+        Application::ShowError(QString::fromStdString(message));
+    }
+    bool RunGuarded(const std::function<void()>& body) override {
+        return quorvin::RunGuarded(body);
+    }
+    std::unique_ptr<BoxWatch> WatchBoxes(std::function<bool()> until,
+                                         std::vector<Answer> answers) override {
+        return std::make_unique<QtBoxWatch>(std::move(until), answers);
+    }
+    bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) override {
+        return QTest::qWaitFor(done, static_cast<int>(timeout.count()));
+    }
+
+private:
+    template <typename Widget>
+    Widget* Find(const char* name) {
+        auto* widget = m_form->findChild<Widget*>(QString::fromLatin1(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+    QWidget* Widget(Control control) {
+        if (control == Control::Form1) {
+            return m_form.get();
+        }
+        for (const auto& [each, name] : kNames) {
+            if (each == control) {
+                return Find<QWidget>(name);
+            }
+        }
+        return nullptr;
+    }
+
+    std::unique_ptr<TForm1> m_form;
+};
+
+}  // namespace
+
+std::unique_ptr<WindowDriver> MakeWindowDriver() {
+    return std::make_unique<QtWindowDriver>();
+}
+
+}  // namespace quorvin::testing

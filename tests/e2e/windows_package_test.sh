@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# The Windows package, unpacked into a temporary folder, runs from there under Wine: it reads
+# the config.ini beside it and runs a whole query against the stand-in site (Enter, Enter: the
+# edits come from config.ini). Needs the build's Wine session and a display.
+# Usage: windows_package_test.sh ZIP WINE_RUN STANDIN_SITE
+set -euo pipefail
+zip=$1
+run=$2
+standin=$3
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "windows package test: $*" >&2; exit 1; }
+
+# Waits (at most $2 tenths of a second) until the command $1 succeeds.
+wait_for() {
+    for _ in $(seq "$2"); do eval "$1" && return 0; sleep 0.1; done
+    return 1
+}
+
+(cd "$work" && cmake -E tar xf "$zip")
+folder=$(ls -d "$work"/quorvin-*-windows-x86_64)
+for file in quorvin.exe README.md LICENSE; do
+    [ -e "$folder/$file" ] || fail "$file is missing from $(basename "$zip")"
+done
+[ "$(ls "$folder" | wc -l)" -eq 3 ] || fail "the package holds more than the program, README and licence"
+printf '[Car]\r\nCarCode=A12345\r\nEngCode=123456\r\n' >"$folder/config.ini"
+
+setsid "$standin" --port 0 --lifetime 120 >"$work/port" 2>"$work/site.log" </dev/null &
+pids+=($!)
+wait_for '[ -s "$work/port" ]' 100 || fail "the stand-in site did not start"
+
+QUORVIN_SITE="127.0.0.1:$(head -n 1 "$work/port")" setsid "$run" "$folder/quorvin.exe" \
+    </dev/null >"$work/quorvin.log" 2>&1 &
+pids+=($!)
+wait_for 'window=$(xdotool search --name "^Quorvin" 2>/dev/null | head -n 1) && [ -n "$window" ]' 200 ||
+    fail "no window"
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+sleep 0.5
+xdotool key Return
+sleep 0.3
+xdotool key Return
+wait_for 'grep -q "wzcx_detail.jsp" "$work/site.log"' 200 ||
+    { cat "$work/site.log" >&2; fail "no whole query from the unpacked program"; }
+grep -q "wzcx_preview.jsp sf=11&carno=A12345&fdjh=123456" "$work/site.log" ||
+    fail "the query did not use the config.ini beside the program"
+echo "windows package test: $(basename "$zip") runs from $folder"

@@ -1,0 +1,35 @@
+// The few socket calls the tests' loopback servers make, the same on every system: a listener
+// on 127.0.0.1, accept, bounded waits, send and receive, close.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace quorvin::testing::loopback {
+
+using Socket = std::intptr_t;
+inline constexpr Socket kNoSocket = -1;
+
+// The system's error number for a refused connection, as the engine logs it.
+extern const int kConnectionRefused;
+
+// A socket bound to a free port on 127.0.0.1 (set in `port`), listening with a queue of
+// `backlog` connections when `listen` is set. Throws std::runtime_error when that fails.
+Socket Bind(int& port, bool listen, int backlog = 16);
+// A connection to 127.0.0.1:`port`, made before this returns. Throws when it cannot be made.
+Socket Connect(int port);
+// The next connection, non-blocking, or kNoSocket.
+Socket Accept(Socket listener);
+// Whether `s` has bytes (or an end) to read, or room to send, within `wait`.
+bool Readable(Socket s, std::chrono::milliseconds wait);
+bool Writable(Socket s, std::chrono::milliseconds wait);
+// As recv and send: the count, 0 at the end, negative on an error or when it would block
+// (WouldBlock tells which).
+std::ptrdiff_t Receive(Socket s, char* buffer, std::size_t size);
+std::ptrdiff_t Send(Socket s, std::string_view bytes);
+bool WouldBlock();
+void Close(Socket s);
+
+}  // namespace quorvin::testing::loopback

@@ -1,0 +1,480 @@
+#include "win32_driver.h"
+
+#include <commctrl.h>
+
+#include "clock_text.h"
+#include "control_ids.h"
+#include "dpi.h"
+#include "error_box.h"
+#include "wide_text.h"
+
+namespace quorvin::testing {
+namespace {
+
+using namespace std::chrono_literals;
+using win32::FromWide;
+using win32::ToWide;
+
+const std::pair<Control, int> kIds[] = {
+    {Control::GroupBox1, win32::id::GroupBox1},
+    {Control::Label1, win32::id::Label1},
+    {Control::ComboBox1, win32::id::ComboBox1},
+    {Control::Edit1, win32::id::Edit1},
+    {Control::Label2, win32::id::Label2},
+    {Control::Edit2, win32::id::Edit2},
+    {Control::SpeedButton1, win32::id::SpeedButton1},
+    {Control::GroupBox2, win32::id::GroupBox2},
+    {Control::ListView1, win32::id::ListView1},
+    {Control::ListView2, win32::id::ListView2},
+    {Control::ListView3, win32::id::ListView3},
+    {Control::Memo1, win32::id::Memo1},
+    {Control::StatusBar1, win32::id::StatusBar1},
+};
+
+Control TableControl(ResultTable table) {
+    switch (table) {
+        case ResultTable::Vehicle:
+            return Control::ListView1;
+        case ResultTable::Violation:
+            return Control::ListView2;
+        case ResultTable::ViolationDetail:
+            return Control::ListView3;
+    }
+    return Control::ListView1;
+}
+
+std::wstring WindowText(HWND window) {
+    const auto length = ::SendMessageW(window, WM_GETTEXTLENGTH, 0, 0);
+    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+    const auto got =
+        ::SendMessageW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
+    text.resize(static_cast<size_t>(got));
+    return text;
+}
+
+std::string WithoutCr(std::string text) {
+    std::erase(text, '\r');
+    return text;
+}
+
+// Answers the next message boxes from a thread timer, which each box's own loop runs.
+class Win32BoxWatch : public BoxWatch {
+public:
+    Win32BoxWatch(std::function<bool()> until, std::vector<Answer> answers)
+        : m_until(std::move(until)),
+          m_answers(std::move(answers)),
+          m_deadline(std::chrono::steady_clock::now() + 5s) {
+        s_current = this;
+        m_timer = ::SetTimer(nullptr, 0, 5, &Win32BoxWatch::Tick);
+    }
+    ~Win32BoxWatch() override {
+        ::KillTimer(nullptr, m_timer);
+        s_current = nullptr;
+    }
+    bool Answered() const override { return m_boxes.size() == m_answers.size(); }
+    bool ConditionHeld() const override { return m_conditionHeld; }
+    const Box& What() const override {
+        static const Box kNone;
+        return m_boxes.empty() ? kNone : m_boxes.front();
+    }
+    const std::vector<Box>& All() const override { return m_boxes; }
+
+private:
+    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
+        if (s_current != nullptr) {
+            s_current->Poll();
+        }
+    }
+
+    static BOOL CALLBACK FindBox(HWND window, LPARAM found) {
+        wchar_t kind[16] = L"";
+        ::GetClassNameW(window, kind, 16);
+        if (std::wstring_view(kind) == L"#32770" && ::IsWindowVisible(window)) {
+            *reinterpret_cast<HWND*>(found) = window;
+            return FALSE;
+        }
+        return TRUE;
+    }
+
+    static std::string ButtonName(int id) {
+        switch (id) {
+            case IDOK:
+                return "OK";
+            case IDYES:
+                return "Yes";
+            case IDNO:
+                return "No";
+            case IDCANCEL:
+                return "Cancel";
+            default:
+                return "other";
+        }
+    }
+
+    static int ButtonId(Answer answer) {
+        switch (answer) {
+            case Answer::Yes:
+                return IDYES;
+            case Answer::No:
+                return IDNO;
+            case Answer::Ok:
+                break;
+        }
+        return IDOK;
+    }
+
+    static BOOL CALLBACK ReadPart(HWND child, LPARAM box) {
+        auto& seen = *reinterpret_cast<Box*>(box);
+        wchar_t kind[32] = L"";
+        ::GetClassNameW(child, kind, 32);
+        const auto style = ::GetWindowLongPtrW(child, GWL_STYLE);
+        if (!::IsWindowVisible(child)) {
+            return TRUE;
+        }
+        if (std::wstring_view(kind) == L"Button") {
+            const int id = ::GetDlgCtrlID(child);
+            seen.buttons.push_back(ButtonName(id));
+            if ((style & BS_TYPEMASK) == BS_DEFPUSHBUTTON) {
+                seen.defaultButton = ButtonName(id);
+            }
+        } else if (std::wstring_view(kind) == L"Static" && (style & SS_TYPEMASK) == SS_ICON) {
+            const auto icon = reinterpret_cast<HICON>(::SendMessageW(child, STM_GETICON, 0, 0));
+            if (icon == ::LoadIconW(nullptr, MAKEINTRESOURCEW(32513))) {  // IDI_ERROR
+                seen.icon = Box::Icon::Error;
+            } else if (icon == ::LoadIconW(nullptr, MAKEINTRESOURCEW(32514))) {  // IDI_QUESTION
+                seen.icon = Box::Icon::Question;
+            } else if (icon != nullptr) {
+                seen.icon = Box::Icon::Other;
+            }
+        } else if (std::wstring_view(kind) == L"Static") {
+            seen.text = FromWide(WindowText(child));
+        }
+        return TRUE;
+    }
+
+    void Poll() {
+        HWND box = nullptr;
+        ::EnumThreadWindows(::GetCurrentThreadId(), &Win32BoxWatch::FindBox,
+                            reinterpret_cast<LPARAM>(&box));
+        if (box == nullptr || box == m_last || Answered()) {
+            return;
+        }
+        if (m_boxes.empty()) {
+            m_conditionHeld = !m_until || m_until();
+            if (!m_conditionHeld && std::chrono::steady_clock::now() < m_deadline) {
+                return;
+            }
+        }
+        Box seen{FromWide(WindowText(box)), {}, Box::Icon::None, {}, {}};
+        ::EnumChildWindows(box, &Win32BoxWatch::ReadPart, reinterpret_cast<LPARAM>(&seen));
+        m_boxes.push_back(std::move(seen));
+        m_last = box;
+        if (Answered()) {
+            ::KillTimer(nullptr, m_timer);
+        }
+        const int id = ButtonId(m_answers.at(m_boxes.size() - 1));
+        ::PostMessageW(box, WM_COMMAND, id, reinterpret_cast<LPARAM>(::GetDlgItem(box, id)));
+    }
+
+    static inline Win32BoxWatch* s_current = nullptr;
+    std::function<bool()> m_until;
+    std::vector<Answer> m_answers;
+    std::chrono::steady_clock::time_point m_deadline;
+    UINT_PTR m_timer = 0;
+    bool m_conditionHeld = false;
+    std::vector<Box> m_boxes;
+    HWND m_last = nullptr;  // the box answered last, while it closes
+};
+
+}  // namespace
+
+void Win32WindowDriver::Show(EngineOptions options, const std::filesystem::path& config) {
+    m_form = std::make_unique<win32::TForm1>(std::move(options), config);
+    m_form->Show();
+    ::SetForegroundWindow(Window());
+    WaitUntil([this] { return ::IsWindowVisible(Window()) && ::GetFocus() != nullptr; }, 5s);
+    Wait(20ms);
+}
+
+bool Win32WindowDriver::Close() {
+    ::SendMessageW(Window(), WM_CLOSE, 0, 0);
+    Pump();
+    return Window() == nullptr;
+}
+
+void Win32WindowDriver::Destroy() {
+    m_form.reset();
+    Pump();
+}
+
+HWND Win32WindowDriver::Item(Control control) const {
+    if (control == Control::Form1) {
+        return Window();
+    }
+    for (const auto& [each, id] : kIds) {
+        if (each == control) {
+            return ::GetDlgItem(Window(), id);
+        }
+    }
+    return nullptr;
+}
+
+std::string Win32WindowDriver::Text(Control control) {
+    const std::string text = FromWide(WindowText(Item(control)));
+    return control == Control::Memo1 ? WithoutCr(text) : text;
+}
+
+// Typing over the province field goes to the edit inside the combo box, a character at a time.
+void Win32WindowDriver::SetText(Control control, const std::string& utf8) {
+    if (control != Control::ComboBox1) {
+        ::SendMessageW(Item(control), WM_SETTEXT, 0,
+                       reinterpret_cast<LPARAM>(ToWide(utf8).c_str()));
+        return;
+    }
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof info;
+    ::GetComboBoxInfo(Item(control), &info);
+    ::SendMessageW(info.hwndItem, EM_SETSEL, 0, -1);
+    for (const wchar_t c : ToWide(utf8)) {
+        ::SendMessageW(info.hwndItem, WM_CHAR, c, 1);
+    }
+    Pump();
+}
+
+std::vector<std::string> Win32WindowDriver::ProvinceItems() {
+    const HWND combo = Item(Control::ComboBox1);
+    std::vector<std::string> items;
+    const auto count = ::SendMessageW(combo, CB_GETCOUNT, 0, 0);
+    for (int i = 0; i < count; ++i) {
+        wchar_t item[16] = L"";
+        ::SendMessageW(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(item));
+        items.push_back(FromWide(item));
+    }
+    return items;
+}
+
+int Win32WindowDriver::ProvinceSelection() {
+    return static_cast<int>(::SendMessageW(Item(Control::ComboBox1), CB_GETCURSEL, 0, 0));
+}
+
+// As a choice from the list: the selection, then its notice to the window.
+void Win32WindowDriver::SelectProvince(int index) {
+    const HWND combo = Item(Control::ComboBox1);
+    ::SendMessageW(combo, CB_SETCURSEL, index, 0);
+    ::SendMessageW(Window(), WM_COMMAND, MAKEWPARAM(win32::id::ComboBox1, CBN_SELCHANGE),
+                   reinterpret_cast<LPARAM>(combo));
+}
+
+void Win32WindowDriver::Click() {
+    ::SendMessageW(Item(Control::SpeedButton1), BM_CLICK, 0, 0);
+}
+
+// The key goes through the message loop as a typed key would: key down, the dialog keys, the
+// character it types, key up.
+void Win32WindowDriver::PostKey(HWND target, WPARAM vk, LPARAM scan) {
+    ::PostMessageW(target, WM_KEYDOWN, vk, 1 | (scan << 16));
+    ::PostMessageW(target, WM_KEYUP, vk, 1 | (scan << 16) | (LPARAM{3} << 30));
+    PumpInput();
+}
+
+void Win32WindowDriver::Press(Control control, Key key) {
+    if (key == Key::Enter) {
+        PostKey(Item(control), VK_RETURN, 0x1C);
+    } else {
+        PostKey(::GetFocus(), VK_TAB, 0x0F);
+    }
+}
+
+// The edit's text is selected and deleted, then each character arrives as typed.
+void Win32WindowDriver::Type(Control control, const std::string& utf8) {
+    const HWND edit = Item(control);
+    Focus(control);
+    ::SendMessageW(edit, EM_SETSEL, 0, -1);
+    PostKey(edit, VK_DELETE, 0x53);
+    for (const wchar_t c : ToWide(utf8)) {
+        ::PostMessageW(edit, WM_CHAR, c, 1);
+    }
+    PumpInput();
+}
+
+// From the first item, arrow down, as in the field of the drop-down combo box.
+void Win32WindowDriver::ChooseProvince(int index) {
+    Focus(Control::ComboBox1);
+    const HWND field = ::GetFocus();
+    for (int i = 0; i < 40 && ProvinceSelection() != 0; ++i) {
+        PostKey(field, VK_UP, 0x48);
+    }
+    for (int i = 0; i < index; ++i) {
+        PostKey(field, VK_DOWN, 0x50);
+    }
+}
+
+void Win32WindowDriver::Focus(Control control) {
+    ::SetFocus(Item(control));
+    Pump();
+}
+
+Control Win32WindowDriver::Focused() {
+    for (HWND window = ::GetFocus(); window != nullptr && window != Window();
+         window = ::GetParent(window)) {
+        for (const auto& [control, id] : kIds) {
+            if (::GetDlgCtrlID(window) == id && ::GetParent(window) == Window()) {
+                return control;
+            }
+        }
+    }
+    return Control::None;
+}
+
+std::vector<std::string> Win32WindowDriver::ColumnCaptions(ResultTable table) {
+    const HWND view = Item(TableControl(table));
+    std::vector<std::string> captions;
+    for (int column = 0;; ++column) {
+        wchar_t text[64] = L"";
+        LVCOLUMNW info{};
+        info.mask = LVCF_TEXT;
+        info.pszText = text;
+        info.cchTextMax = 64;
+        if (!::SendMessageW(view, LVM_GETCOLUMNW, column, reinterpret_cast<LPARAM>(&info))) {
+            return captions;
+        }
+        captions.push_back(FromWide(text));
+    }
+}
+
+std::vector<std::vector<std::string>> Win32WindowDriver::Rows(ResultTable table) {
+    const HWND view = Item(TableControl(table));
+    const int columns = static_cast<int>(ColumnCaptions(table).size());
+    std::vector<std::vector<std::string>> rows;
+    const auto count = ::SendMessageW(view, LVM_GETITEMCOUNT, 0, 0);
+    for (int row = 0; row < count; ++row) {
+        rows.emplace_back();
+        for (int column = 0; column < columns; ++column) {
+            std::wstring text(1024, L'\0');
+            LVITEMW item{};
+            item.iSubItem = column;
+            item.pszText = text.data();
+            item.cchTextMax = static_cast<int>(text.size());
+            const auto got =
+                ::SendMessageW(view, LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(&item));
+            text.resize(static_cast<size_t>(got));
+            rows.back().push_back(FromWide(text));
+        }
+    }
+    return rows;
+}
+
+std::vector<int> Win32WindowDriver::ColumnWidths(ResultTable table) {
+    const HWND view = Item(TableControl(table));
+    std::vector<int> widths;
+    const auto columns = static_cast<int>(ColumnCaptions(table).size());
+    for (int column = 0; column < columns; ++column) {
+        widths.push_back(static_cast<int>(::SendMessageW(view, LVM_GETCOLUMNWIDTH, column, 0)));
+    }
+    return widths;
+}
+
+int Win32WindowDriver::ClientWidth(ResultTable table) {
+    RECT client{};
+    ::GetClientRect(Item(TableControl(table)), &client);
+    return client.right;
+}
+
+std::string Win32WindowDriver::StatusPanel(int panel) {
+    const HWND bar = Item(Control::StatusBar1);
+    const auto length = LOWORD(::SendMessageW(bar, SB_GETTEXTLENGTHW, panel, 0));
+    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+    ::SendMessageW(bar, SB_GETTEXTW, panel, reinterpret_cast<LPARAM>(text.data()));
+    text.resize(length);
+    // A leading tab is the panel's centring, not its text.
+    return FromWide(text.starts_with(L'\t') ? text.substr(1) : text);
+}
+
+std::string Win32WindowDriver::ClockText(std::chrono::system_clock::time_point when) {
+    return FromWide(win32::ClockText(win32::LocalSystemTime(when)));
+}
+
+form::Rect Win32WindowDriver::Geometry(Control control) {
+    const int dpi = win32::DpiOf(Window());
+    const auto unscale = [dpi](LONG pixels) {
+        return ::MulDiv(static_cast<int>(pixels), win32::kDesignDpi, dpi);
+    };
+    RECT rect{};
+    if (control == Control::Form1) {
+        ::GetClientRect(Window(), &rect);
+    } else {
+        ::GetWindowRect(Item(control), &rect);
+        ::MapWindowPoints(nullptr, Window(), reinterpret_cast<POINT*>(&rect), 2);
+    }
+    return {unscale(rect.left), unscale(rect.top), unscale(rect.right - rect.left),
+            unscale(rect.bottom - rect.top)};
+}
+
+void Win32WindowDriver::ResizeClient(int width, int height) {
+    const SIZE outer = win32::OuterSize(
+        width, height, static_cast<DWORD>(::GetWindowLongPtrW(Window(), GWL_STYLE)),
+        static_cast<DWORD>(::GetWindowLongPtrW(Window(), GWL_EXSTYLE)), win32::DpiOf(Window()));
+    ::SetWindowPos(Window(), nullptr, 0, 0, outer.cx, outer.cy,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    Pump();
+}
+
+void Win32WindowDriver::ShowError(const std::string& message) {
+    win32::ShowError(message);
+}
+
+bool Win32WindowDriver::RunGuarded(const std::function<void()>& body) {
+    return win32::RunGuarded(body);
+}
+
+std::unique_ptr<BoxWatch> Win32WindowDriver::WatchBoxes(std::function<bool()> until,
+                                                        std::vector<Answer> answers) {
+    return std::make_unique<Win32BoxWatch>(std::move(until), std::move(answers));
+}
+
+// Everything but the timers' ticks, as a key press delivered straight to a control would be.
+void Win32WindowDriver::PumpInput() {
+    MSG message;
+    while (::PeekMessageW(&message, nullptr, 0, WM_TIMER - 1, PM_REMOVE) ||
+           ::PeekMessageW(&message, nullptr, WM_TIMER + 1, 0xFFFFFFFF, PM_REMOVE)) {
+        if (m_form == nullptr || !m_form->TranslateDialogKeys(message)) {
+            ::TranslateMessage(&message);
+            ::DispatchMessageW(&message);
+        }
+    }
+}
+
+void Win32WindowDriver::Pump() {
+    MSG message;
+    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (m_form == nullptr || !m_form->TranslateDialogKeys(message)) {
+            ::TranslateMessage(&message);
+            ::DispatchMessageW(&message);
+        }
+    }
+}
+
+bool Win32WindowDriver::WaitUntil(const std::function<bool()>& done,
+                                  std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        Pump();
+        if (done()) {
+            return true;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            return done();
+        }
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE,
+                                    static_cast<DWORD>(std::min<long long>(left.count(), 5)),
+                                    QS_ALLINPUT);
+    }
+}
+
+std::unique_ptr<WindowDriver> MakeWindowDriver() {
+    return std::make_unique<Win32WindowDriver>();
+}
+
+}  // namespace quorvin::testing

@@ -1,0 +1,66 @@
+// The Win32 window behind WindowDriver: controls found by their identifiers, driven and read
+// back with window messages, the message loop run by the test itself.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+
+#include "form1.h"
+#include "window_driver.h"
+
+namespace quorvin::testing {
+
+class Win32WindowDriver : public WindowDriver {
+public:
+    void Show(EngineOptions options, const std::filesystem::path& config) override;
+    bool Close() override;
+    void Destroy() override;
+    QueryView& View() override { return *m_form; }
+
+    std::string Text(Control control) override;
+    void SetText(Control control, const std::string& utf8) override;
+    std::vector<std::string> ProvinceItems() override;
+    int ProvinceSelection() override;
+    void SelectProvince(int index) override;
+
+    void Type(Control control, const std::string& utf8) override;
+    void ChooseProvince(int index) override;
+    void Click() override;
+    void Press(Control control, Key key) override;
+    void Focus(Control control) override;
+    Control Focused() override;
+
+    std::vector<std::string> ColumnCaptions(ResultTable table) override;
+    std::vector<std::vector<std::string>> Rows(ResultTable table) override;
+    std::vector<int> ColumnWidths(ResultTable table) override;
+    int ClientWidth(ResultTable table) override;
+
+    std::string StatusPanel(int panel) override;
+    bool QueryTickOn() override { return m_form->QueryTickOn(); }
+    std::string ClockText(std::chrono::system_clock::time_point when) override;
+
+    form::Rect Geometry(Control control) override;
+    void ResizeClient(int width, int height) override;
+
+    void ShowError(const std::string& message) override;
+    bool RunGuarded(const std::function<void()>& body) override;
+    std::unique_ptr<BoxWatch> WatchBoxes(std::function<bool()> until,
+                                         std::vector<Answer> answers) override;
+    bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) override;
+
+    // The window and one of its controls, for the Win32 window's own tests.
+    HWND Window() const { return m_form->Handle(); }
+    HWND Item(Control control) const;
+    win32::TForm1& Form() { return *m_form; }
+    // Runs every message that is waiting, as the program's message loop would.
+    void Pump();
+
+private:
+    void PumpInput();
+    void PostKey(HWND target, WPARAM vk, LPARAM scan);
+
+    std::unique_ptr<win32::TForm1> m_form;
+};
+
+}  // namespace quorvin::testing

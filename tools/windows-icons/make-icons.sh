@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Regenerates resources/quorvin.ico and resources/search.ico from the SVG artwork (needs the
+# Qt 6 development packages). The icon files are kept in the repository, so that the Windows
+# build needs no Qt.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+g++ -std=c++20 -O1 -fPIC tools/windows-icons/make_icons.cpp -o "$work/make_icons" \
+    $(pkg-config --cflags --libs Qt6Gui Qt6Svg)
+QT_QPA_PLATFORM=offscreen "$work/make_icons" resources/quorvin.svg resources/quorvin.ico 16 20 24 32 40 48 64
+QT_QPA_PLATFORM=offscreen "$work/make_icons" resources/search.svg resources/search.ico 32 40 48 64
+ls -l resources/*.ico

@@ -1,0 +1,105 @@
+// Renders Quorvin's SVG artwork into the Windows icon files the .exe carries as resources:
+// make_icons SVG ICO [SIDE...]. Each side becomes one 32-bit image with its transparency mask.
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QSvgRenderer>
+
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+void Put16(std::string& out, std::uint16_t v) {
+    out.push_back(static_cast<char>(v & 0xFF));
+    out.push_back(static_cast<char>(v >> 8));
+}
+
+void Put32(std::string& out, std::uint32_t v) {
+    Put16(out, static_cast<std::uint16_t>(v & 0xFFFF));
+    Put16(out, static_cast<std::uint16_t>(v >> 16));
+}
+
+// One icon image: a BITMAPINFOHEADER, the BGRA pixels bottom-up, the AND mask bottom-up.
+std::string IconImage(const QImage& image) {
+    const int side = image.width();
+    const int maskRow = ((side + 31) / 32) * 4;
+    std::string out;
+    Put32(out, 40);
+    Put32(out, static_cast<std::uint32_t>(side));
+    Put32(out, static_cast<std::uint32_t>(side * 2));
+    Put16(out, 1);
+    Put16(out, 32);
+    Put32(out, 0);
+    Put32(out, static_cast<std::uint32_t>(side * side * 4 + maskRow * side));
+    for (int i = 0; i < 4; ++i) {
+        Put32(out, 0);
+    }
+    for (int y = side - 1; y >= 0; --y) {
+        for (int x = 0; x < side; ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            out.push_back(static_cast<char>(qBlue(pixel)));
+            out.push_back(static_cast<char>(qGreen(pixel)));
+            out.push_back(static_cast<char>(qRed(pixel)));
+            out.push_back(static_cast<char>(qAlpha(pixel)));
+        }
+    }
+    for (int y = side - 1; y >= 0; --y) {
+        std::string row(static_cast<std::size_t>(maskRow), '\0');
+        for (int x = 0; x < side; ++x) {
+            if (qAlpha(image.pixel(x, y)) == 0) {
+                row[static_cast<std::size_t>(x / 8)] |= static_cast<char>(0x80 >> (x % 8));
+            }
+        }
+        out += row;
+    }
+    return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QGuiApplication application(argc, argv);
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: make_icons SVG ICO SIDE...\n");
+        return 2;
+    }
+    QSvgRenderer renderer(QString::fromLocal8Bit(argv[1]));
+    std::vector<std::string> images;
+    std::vector<int> sides;
+    for (int i = 3; i < argc; ++i) {
+        const int side = std::stoi(argv[i]);
+        QImage image(side, side, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        renderer.render(&painter);
+        painter.end();
+        images.push_back(IconImage(image.convertToFormat(QImage::Format_ARGB32)));
+        sides.push_back(side);
+    }
+    std::string out;
+    Put16(out, 0);
+    Put16(out, 1);
+    Put16(out, static_cast<std::uint16_t>(images.size()));
+    std::uint32_t offset = 6 + 16 * static_cast<std::uint32_t>(images.size());
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        out.push_back(static_cast<char>(sides[i] >= 256 ? 0 : sides[i]));
+        out.push_back(static_cast<char>(sides[i] >= 256 ? 0 : sides[i]));
+        out.push_back(0);
+        out.push_back(0);
+        Put16(out, 1);
+        Put16(out, 32);
+        Put32(out, static_cast<std::uint32_t>(images[i].size()));
+        Put32(out, offset);
+        offset += static_cast<std::uint32_t>(images[i].size());
+    }
+    for (const std::string& image : images) {
+        out += image;
+    }
+    std::ofstream(argv[2], std::ios::binary) << out;
+    return 0;
+}

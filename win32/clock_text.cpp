@@ -1,0 +1,49 @@
+#include "clock_text.h"
+
+#include "clock_rule.h"
+#include "platform/local_time.h"
+
+namespace quorvin::win32 {
+namespace {
+
+std::wstring DatePart(const SYSTEMTIME& when, const wchar_t* locale) {
+    wchar_t text[128] = L"";
+    ::GetDateFormatEx(locale, DATE_SHORTDATE, &when, nullptr, text, 128, nullptr);
+    return text;
+}
+
+std::wstring TimePart(const SYSTEMTIME& when, const wchar_t* locale) {
+    wchar_t text[128] = L"";
+    ::GetTimeFormatEx(locale, 0, &when, nullptr, text, 128);
+    return text;
+}
+
+}  // namespace
+
+std::wstring ClockText(const SYSTEMTIME& when, const wchar_t* locale) {
+    const wchar_t* name = locale != nullptr ? locale : LOCALE_NAME_USER_DEFAULT;
+    std::wstring text = DatePart(when, name);
+    if (form::ClockShowsTime(when.wHour, when.wMinute, when.wSecond)) {
+        text += L' ';
+        text += TimePart(when, name);
+    }
+    return text;
+}
+
+SYSTEMTIME LocalSystemTime(std::chrono::system_clock::time_point when) {
+    const std::tm local = platform::LocalTime(when);
+    const auto msecs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(when.time_since_epoch()).count();
+    SYSTEMTIME time{};
+    time.wYear = static_cast<WORD>(local.tm_year + 1900);
+    time.wMonth = static_cast<WORD>(local.tm_mon + 1);
+    time.wDayOfWeek = static_cast<WORD>(local.tm_wday);
+    time.wDay = static_cast<WORD>(local.tm_mday);
+    time.wHour = static_cast<WORD>(local.tm_hour);
+    time.wMinute = static_cast<WORD>(local.tm_min);
+    time.wSecond = static_cast<WORD>(local.tm_sec);
+    time.wMilliseconds = static_cast<WORD>((msecs % 1000 + 1000) % 1000);
+    return time;
+}
+
+}  // namespace quorvin::win32

@@ -1,0 +1,195 @@
+// TForm1's controls: their kinds, places, sizes and settings, and the layout at any size and DPI.
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include "control_ids.h"
+#include "dpi.h"
+#include "form1.h"
+#include "form_layout.h"
+#include "form_texts.h"
+#include "picture_button.h"
+#include "provinces.h"
+#include "report_view.h"
+#include "wide_text.h"
+
+namespace quorvin::win32 {
+namespace {
+
+using namespace form;
+
+constexpr UINT_PTR kEditSubclass = 1;
+
+// Room inside a group box's frame: its caption above, the frame at the other edges.
+constexpr int kGroupCaption = 14;
+constexpr int kGroupFrame = 2;
+
+HWND MakeControl(HWND parent, int id, const wchar_t* kind, std::string_view text, DWORD style,
+                 DWORD exStyle = 0) {
+    return ::CreateWindowExW(exStyle, kind, ToWide(text).c_str(),
+                             WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | style, 0, 0, 0, 0, parent,
+                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                             ::GetModuleHandleW(nullptr), nullptr);
+}
+
+void Place(HWND control, int left, int top, int width, int height) {
+    ::SetWindowPos(control, nullptr, left, top, width < 0 ? 0 : width, height < 0 ? 0 : height,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// The extent of a label's caption in `font`.
+SIZE TextSize(HWND label, HFONT font) {
+    wchar_t text[128] = L"";
+    const int length = ::GetWindowTextW(label, text, 128);
+    const HDC dc = ::GetDC(label);
+    const HGDIOBJ old = ::SelectObject(dc, font);
+    SIZE size{};
+    ::GetTextExtentPoint32W(dc, text, length, &size);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(label, dc);
+    return size;
+}
+
+HICON LoadIconAt(int resource, int side) {
+    return static_cast<HICON>(::LoadImageW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(resource),
+                                           IMAGE_ICON, side, side, 0));
+}
+
+}  // namespace
+
+// Made in tab order, which is the order of the siblings: the inputs, then the result area; the
+// button is passed by, and the frames come last so that they stay behind the rest.
+void TForm1::CreateControls() {
+    ComboBox1 = MakeControl(m_window, id::ComboBox1, WC_COMBOBOXW, {},
+                            WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL);
+    for (const Province& province : kProvinces) {
+        ::SendMessageW(ComboBox1, CB_ADDSTRING, 0,
+                       reinterpret_cast<LPARAM>(ToWide(province.character).c_str()));
+    }
+    ::SendMessageW(ComboBox1, CB_SETCURSEL, 0, 0);
+    Edit1 = MakeControl(m_window, id::Edit1, WC_EDITW, {}, WS_TABSTOP | ES_AUTOHSCROLL,
+                        WS_EX_CLIENTEDGE);
+    Edit2 = MakeControl(m_window, id::Edit2, WC_EDITW, {}, WS_TABSTOP | ES_AUTOHSCROLL,
+                        WS_EX_CLIENTEDGE);
+    ListView1 = CreateReportView(m_window, id::ListView1, kVehicleColumns);
+    ListView2 = CreateReportView(m_window, id::ListView2, kViolationColumns);
+    ListView3 = CreateReportView(m_window, id::ListView3, kDetailColumns);
+    // The log: no scroll bars, long lines wrap, and it holds more than the usual 32K.
+    Memo1 =
+        MakeControl(m_window, id::Memo1, WC_EDITW, {},
+                    WS_TABSTOP | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL, WS_EX_CLIENTEDGE);
+    ::SendMessageW(Memo1, EM_SETLIMITTEXT, 0, 0);
+    for (HWND edit : {Edit1, Edit2, Memo1}) {
+        ::SetWindowSubclass(edit, &TForm1::EditProc, kEditSubclass,
+                            reinterpret_cast<DWORD_PTR>(this));
+    }
+    SpeedButton1 = CreatePictureButton(m_window, id::SpeedButton1, ToWide(kQueryButton).c_str());
+    Label1 = MakeControl(m_window, id::Label1, WC_STATICW, kPlateLabel, SS_LEFT | SS_NOPREFIX);
+    Label2 = MakeControl(m_window, id::Label2, WC_STATICW, kEngineLabel, SS_LEFT | SS_NOPREFIX);
+    // The status bar keeps the size it is given; it draws its size grip at its right end.
+    StatusBar1 = MakeControl(m_window, id::StatusBar1, STATUSCLASSNAMEW, {},
+                             SBARS_SIZEGRIP | CCS_NORESIZE | CCS_NOPARENTALIGN | CCS_NODIVIDER);
+    const int parts[] = {kCreditPanelWidth, kCreditPanelWidth + kContactPanelWidth, -1};
+    ::SendMessageW(StatusBar1, SB_SETPARTS, 3, reinterpret_cast<LPARAM>(parts));
+    ::SendMessageW(StatusBar1, SB_SETTEXTW, panel::Credit,
+                   reinterpret_cast<LPARAM>((L"\t" + ToWide(kCreditPanel)).c_str()));
+    ::SendMessageW(StatusBar1, SB_SETTEXTW, panel::Contact,
+                   reinterpret_cast<LPARAM>((L"\t" + ToWide(kContactPanel)).c_str()));
+    GroupBox1 = MakeControl(m_window, id::GroupBox1, WC_BUTTONW, kInputGroup, BS_GROUPBOX);
+    GroupBox2 = MakeControl(m_window, id::GroupBox2, WC_BUTTONW, kResultGroup, BS_GROUPBOX);
+}
+
+// The font ("宋体", 12 pixels at 96 dpi), the pictures and the window's size for `dpi`.
+void TForm1::ApplyDpi(int dpi) {
+    m_dpi = dpi;
+    const HFONT font =
+        ::CreateFontW(-Scaled(kFontPixels, dpi), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                      DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                      DEFAULT_PITCH | FF_DONTCARE, ToWide(kFontFamily).c_str());
+    for (HWND control : {ComboBox1, Edit1, Edit2, ListView1, ListView2, ListView3, Memo1, Label1,
+                         Label2, GroupBox1, GroupBox2}) {
+        ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    }
+    if (m_font != nullptr) {
+        ::DeleteObject(m_font);
+    }
+    m_font = font;
+    for (HICON* icon : {&m_picture, &m_bigIcon, &m_smallIcon}) {
+        if (*icon != nullptr) {
+            ::DestroyIcon(*icon);
+        }
+    }
+    m_picture = LoadIconAt(2, Scaled(kButtonPicture, dpi));
+    m_bigIcon = LoadIconAt(1, Scaled(32, dpi));
+    m_smallIcon = LoadIconAt(1, Scaled(16, dpi));
+    ::SendMessageW(m_window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_bigIcon));
+    ::SendMessageW(m_window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_smallIcon));
+    const SIZE outer = OuterSize(
+        kClientWidth, kClientHeight, static_cast<DWORD>(::GetWindowLongPtrW(m_window, GWL_STYLE)),
+        static_cast<DWORD>(::GetWindowLongPtrW(m_window, GWL_EXSTYLE)), dpi);
+    ::SetWindowPos(m_window, nullptr, 0, 0, outer.cx, outer.cy,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    Layout();
+    ::InvalidateRect(m_window, nullptr, TRUE);
+}
+
+// The input group and the tables keep their heights, everything follows the width, and the
+// log takes what is left of the height.
+void TForm1::Layout() {
+    if (StatusBar1 == nullptr) {
+        return;
+    }
+    const auto s = [this](int pixels) { return Scaled(pixels, m_dpi); };
+    RECT client{};
+    ::GetClientRect(m_window, &client);
+    const int width = client.right;
+    const int height = client.bottom;
+    const int barTop = height - s(kStatusBarHeight);
+    Place(StatusBar1, 0, barTop, width, s(kStatusBarHeight));
+    const int parts[] = {s(kCreditPanelWidth), s(kCreditPanelWidth + kContactPanelWidth), -1};
+    ::SendMessageW(StatusBar1, SB_SETPARTS, 3, reinterpret_cast<LPARAM>(parts));
+
+    Place(GroupBox1, 0, 0, width, s(kInputGroupHeight));
+    const auto place = [&](HWND control, const Rect& r) {
+        Place(control, s(r.left), s(r.top), s(r.width), s(r.height));
+    };
+    place(Edit1, kEdit1);
+    place(Edit2, kEdit2);
+    place(SpeedButton1, kSpeedButton1);
+    // The drop-down list opens below the field, ten items long.
+    Place(ComboBox1, s(kComboBox1.left), s(kComboBox1.top), s(kComboBox1.width),
+          s(kComboBox1.height) + s(kComboBox1.height) * 10);
+    const SIZE label1 = TextSize(Label1, m_font);
+    const SIZE label2 = TextSize(Label2, m_font);
+    Place(Label1, s(kLabel1Left), s(kLabel1Top), label1.cx, label1.cy);
+    Place(Label2, s(kLabel2Left), s(kLabel2Top), label2.cx, label2.cy);
+
+    const int groupTop = s(kInputGroupHeight);
+    Place(GroupBox2, 0, groupTop, width, barTop - groupTop);
+    const int left = s(kGroupFrame);
+    const int inner = width - 2 * s(kGroupFrame);
+    int top = groupTop + s(kGroupCaption);
+    Place(ListView1, left, top, inner, s(kVehicleTableHeight));
+    top += s(kVehicleTableHeight);
+    Place(ListView2, left, top, inner, s(kTableHeight));
+    top += s(kViolationPanelHeight);
+    Place(ListView3, left, top, inner, s(kTableHeight));
+    top += s(kDetailPanelHeight);
+    Place(Memo1, left, top, inner, barTop - s(kGroupFrame) - top);
+}
+
+void TForm1::CenterOnScreen() {
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    ::GetMonitorInfoW(::MonitorFromWindow(m_window, MONITOR_DEFAULTTOPRIMARY), &monitor);
+    RECT frame{};
+    ::GetWindowRect(m_window, &frame);
+    const RECT& area = monitor.rcWork;
+    const int width = frame.right - frame.left;
+    const int height = frame.bottom - frame.top;
+    ::SetWindowPos(m_window, nullptr, area.left + (area.right - area.left - width) / 2,
+                   area.top + (area.bottom - area.top - height) / 2, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+}  // namespace quorvin::win32

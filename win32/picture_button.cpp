@@ -1,0 +1,101 @@
+#include "picture_button.h"
+
+#include <commctrl.h>
+
+namespace quorvin::win32 {
+namespace {
+
+constexpr UINT_PTR kSubclassId = 1;
+constexpr wchar_t kHot[] = L"Quorvin.Hot";  // set while the mouse is over the button
+
+void Clicked(HWND button) {
+    ::SendMessageW(::GetParent(button), WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(button), BN_CLICKED),
+                   reinterpret_cast<LPARAM>(button));
+}
+
+void SetHot(HWND button, bool hot) {
+    if (hot == (::GetPropW(button, kHot) != nullptr)) {
+        return;
+    }
+    if (hot) {
+        ::SetPropW(button, kHot, reinterpret_cast<HANDLE>(1));
+        TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, button, 0};
+        ::TrackMouseEvent(&track);
+    } else {
+        ::RemovePropW(button, kHot);
+    }
+    ::InvalidateRect(button, nullptr, TRUE);
+}
+
+// The mouse is handled here rather than by the button itself, which would take the focus.
+LRESULT CALLBACK PictureButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam,
+                                   UINT_PTR, DWORD_PTR) {
+    switch (message) {
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
+            ::SetCapture(button);
+            ::SendMessageW(button, BM_SETSTATE, TRUE, 0);
+            return 0;
+        case WM_LBUTTONUP:
+            if (::GetCapture() == button) {
+                ::ReleaseCapture();
+                ::SendMessageW(button, BM_SETSTATE, FALSE, 0);
+                RECT client{};
+                ::GetClientRect(button, &client);
+                const POINT at{static_cast<short>(LOWORD(lParam)),
+                               static_cast<short>(HIWORD(lParam))};
+                if (::PtInRect(&client, at)) {
+                    Clicked(button);
+                }
+            }
+            return 0;
+        case WM_MOUSEMOVE:
+            SetHot(button, true);
+            return 0;
+        case WM_MOUSELEAVE:
+            SetHot(button, false);
+            return 0;
+        case BM_CLICK:
+            Clicked(button);
+            return 0;
+        case WM_SETFOCUS:
+            // Should anything give it the focus, the focus goes back where it came from.
+            if (const HWND previous = reinterpret_cast<HWND>(wParam); ::IsWindow(previous)) {
+                ::SetFocus(previous);
+            }
+            return 0;
+        case WM_NCDESTROY:
+            ::RemovePropW(button, kHot);
+            ::RemoveWindowSubclass(button, PictureButtonProc, kSubclassId);
+            break;
+    }
+    return ::DefSubclassProc(button, message, wParam, lParam);
+}
+
+}  // namespace
+
+HWND CreatePictureButton(HWND parent, int id, const wchar_t* name) {
+    const HWND button = ::CreateWindowExW(
+        0, WC_BUTTONW, name, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | BS_OWNERDRAW, 0, 0, 0, 0,
+        parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ::GetModuleHandleW(nullptr),
+        nullptr);
+    ::SetWindowSubclass(button, PictureButtonProc, kSubclassId, 0);
+    return button;
+}
+
+void DrawPictureButton(const DRAWITEMSTRUCT& item, HICON picture, int side) {
+    RECT rect = item.rcItem;
+    ::FillRect(item.hDC, &rect, ::GetSysColorBrush(COLOR_BTNFACE));
+    const bool pressed = (item.itemState & ODS_SELECTED) != 0;
+    if (pressed) {
+        ::DrawEdge(item.hDC, &rect, BDR_SUNKENOUTER, BF_RECT);
+    } else if (::GetPropW(item.hwndItem, kHot) != nullptr) {
+        ::DrawEdge(item.hDC, &rect, BDR_RAISEDINNER, BF_RECT);
+    }
+    const int shift = pressed ? 1 : 0;
+    const int left = (rect.left + rect.right - side) / 2 + shift;
+    const int top = (rect.top + rect.bottom - side) / 2 + shift;
+    ::DrawIconEx(item.hDC, left, top, picture, side, side, 0, nullptr, DI_NORMAL);
+}
+
+}  // namespace quorvin::win32

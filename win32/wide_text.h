@@ -1,0 +1,15 @@
+// The one crossing between the program's UTF-8 texts and the UTF-16 of Windows' controls.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace quorvin::win32 {
+
+// UTF-8 to UTF-16 as the window shows it: a byte that is not UTF-8, and a stand-in for a byte
+// that code page 936 did not decode, show as U+FFFD.
+std::wstring ToWide(std::string_view utf8);
+// UTF-16 to UTF-8; a lone surrogate becomes U+FFFD.
+std::string FromWide(std::wstring_view wide);
+
+}  // namespace quorvin::win32
