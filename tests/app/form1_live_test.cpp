@@ -14,9 +14,7 @@
 #include <functional>
 #include <set>
 
-#include "fixtures.h"
 #include "loopback_server.h"
-#include "text.h"
 #include "window_fixture.h"
 
 namespace quorvin::testing {
@@ -181,26 +179,6 @@ TEST_F(Form1Live, AnEndlessAnswerIsCutAtItsBoundAndHandled) {
     if (!QUORVIN_SANITIZED) {
         EXPECT_LT(PeakResidentMegabytes(), 200);
     }
-}
-
-TEST_F(Form1Live, ANewQueryAbandonsTheOneInFlight) {
-    const std::string normal =
-        EncodeCp936(Replaced(FixturePage("vehicle_normal.http"), "沪B67890", "京B67890"));
-    Reply late{ReadFixture("pages/vehicle_unprocessed.http")};
-    late.delay = 1s;
-    LoopbackServer server({Reply{""}, late, Reply{""}, Reply{normal}});
-    Start(server.Port(), Options());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.Requests().size() >= 2; }, 5000));
-
-    Find<QLineEdit>("Edit1")->setText("B67890");
-    QTest::keyClick(Find<QLineEdit>("Edit2"), Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !Ticking(); }, 5000));
-    QTest::qWait(1500);  // the late answer has come and gone
-
-    ASSERT_EQ(Rows("ListView1"), 1);
-    EXPECT_EQ(Find<QTableWidget>("ListView1")->item(0, 0)->text(), "京B67890");
-    EXPECT_EQ(Rows("ListView2") + Rows("ListView3"), 0);
-    EXPECT_EQ(Log().size(), 2);
 }
 
 TEST_F(Form1Live, ClosingDuringAnExchangeClosesItsConnection) {

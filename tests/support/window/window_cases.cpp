@@ -7,6 +7,7 @@
 #include <ctime>
 #include <fstream>
 #include <map>
+#include <set>
 
 #include "fixtures.h"
 #include "form_texts.h"
@@ -437,6 +438,59 @@ TEST_F(WindowCase, AWholeQuerySendsTheFourRequestsByteForByte) {
     EXPECT_EQ(LineCount(Log()), 4);
 }
 
+// --- A site that misbehaves -------------------------------------------------------------------
+
+// Against a site that takes the request and never answers, the window goes on: its clock
+// ticks, the edits take text, and the query shows its start line and waits.
+TEST_F(WindowCase, TheWindowGoesOnWhileTheSiteNeverAnswers) {
+    Reply never;
+    never.holdOpen = true;
+    LoopbackServer site({never});
+    EngineOptions options = Options();
+    options.site = SiteAddress{"127.0.0.1", site.Port()};
+    options.readBound = 60s;
+    Show(std::move(options));
+    Fill("A12345", "E6789");
+    driver->Click();
+    ASSERT_TRUE(driver->WaitUntil([&site] { return site.Requests().size() == 1; }, 5s));
+    std::set<std::string> clockTexts;
+    driver->WaitUntil(
+        [&] {
+            clockTexts.insert(driver->StatusPanel(2));
+            return clockTexts.size() >= 3;
+        },
+        5s);
+    EXPECT_GE(clockTexts.size(), 3u);  // a window that froze shows one
+    driver->SetText(Control::Edit2, "E1");
+    EXPECT_EQ(driver->Text(Control::Edit2), "E1");
+    EXPECT_EQ(LineCount(Log()), 1);
+    EXPECT_TRUE(driver->QueryTickOn());
+}
+
+// A new query during an exchange: the old answer, when it comes, is never shown.
+TEST_F(WindowCase, ANewQueryAbandonsTheOneInFlight) {
+    const std::string normal =
+        EncodeCp936(Replaced(FixturePage("vehicle_normal.http"), "沪B67890", "京B67890"));
+    Reply late{ReadFixture("pages/vehicle_unprocessed.http")};
+    late.delay = 1s;
+    LoopbackServer site({Reply{""}, late, Reply{""}, Reply{normal}});
+    EngineOptions options = Options();
+    options.site = SiteAddress{"127.0.0.1", site.Port()};
+    Show(std::move(options));
+    Fill("A12345", "E6789");
+    driver->Click();
+    ASSERT_TRUE(driver->WaitUntil([&site] { return site.Requests().size() >= 2; }, 5s));
+    Fill("B67890", "E6789");
+    driver->Click();
+    ASSERT_TRUE(driver->WaitUntil([this] { return !driver->QueryTickOn(); }, 5s));
+    driver->Wait(1500ms);  // the late answer has come and gone
+    const Rows vehicle = driver->Rows(ResultTable::Vehicle);
+    ASSERT_EQ(vehicle.size(), 1u);
+    EXPECT_EQ(vehicle[0][0], "京B67890");
+    EXPECT_TRUE(driver->Rows(ResultTable::Violation).empty());
+    EXPECT_EQ(LineCount(Log()), 2);
+}
+
 // --- The query view ---------------------------------------------------------------------------
 
 struct ProvinceCase {
@@ -602,13 +656,18 @@ TEST_F(WindowCase, TheUserMayCloseWithoutSavingWhenTheFileCannotBeWritten) {
 }
 
 TEST_F(WindowCase, BytesThatDoNotDecodeShowAsReplacementsAndGoBackUnchanged) {
-    const std::string value = "A1\xff\xfe" "2\x80\x81";
+    const std::string value =
+        "A1\xff\xfe"
+        "2\x80\x81";
     const std::string bytes = "[Car]\r\nCarCode=" + value + "\r\nEngCode=E1\r\n";
     std::ofstream(ConfigPath(), std::ios::binary) << bytes;
     Show();
     // "\xfe" before "2" and the last "\x81" decode to no character on any system.
     EXPECT_EQ(driver->Text(Control::Edit1), ShownText(DecodeCp936(value)));
-    EXPECT_NE(driver->Text(Control::Edit1).find("\uFFFD" "2\u20AC\uFFFD"), std::string::npos);
+    EXPECT_NE(driver->Text(Control::Edit1)
+                  .find("\uFFFD"
+                        "2\u20AC\uFFFD"),
+              std::string::npos);
     EXPECT_EQ(driver->View().PlateText(), DecodeCp936(value));  // what is sent
     ASSERT_TRUE(driver->Close());
     EXPECT_EQ(ReadBytes(ConfigPath()), bytes);
