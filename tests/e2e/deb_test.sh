@@ -7,28 +7,16 @@
 # Usage: deb_test.sh BUILD_DIR
 set -euo pipefail
 build=$(cd "$1" && pwd)
-work=$(mktemp -d)
 installed=""
-pids=()
 apt_options=(-y -q -o DPkg::Lock::Timeout=300)
 export DEBIAN_FRONTEND=noninteractive
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    wait 2>/dev/null || true
+test_name="deb test"
+source "$(dirname "$0")/script_support.sh"
+on_cleanup() {
     if [ -n "$installed" ]; then
         apt-get "${apt_options[@]}" purge quorvin >"$work/purge.log" 2>&1 ||
             { cat "$work/purge.log" >&2; echo "deb test: the package could not be removed" >&2; }
     fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() { echo "deb test: $*" >&2; exit 1; }
-
-# Waits (at most $2 tenths of a second) until the command $1 succeeds.
-wait_for() {
-    for _ in $(seq "$2"); do eval "$1" && return 0; sleep 0.1; done
-    return 1
 }
 
 # Installing a package takes root: skipped (77) for anyone else.

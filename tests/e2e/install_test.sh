@@ -7,10 +7,8 @@ set -euo pipefail
 build=$(cd "$1" && pwd)
 app_id=$2
 version=$3
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-fail() { echo "install test: $*" >&2; exit 1; }
+test_name="install test"
+source "$(dirname "$0")/script_support.sh"
 
 prefix="$work/pre fix"
 cmake --install "$build" --prefix "$prefix" >/dev/null

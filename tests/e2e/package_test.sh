@@ -6,22 +6,8 @@
 # Usage: package_test.sh BUILD_DIR
 set -euo pipefail
 build=$(cd "$1" && pwd)
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() { echo "package test: $*" >&2; exit 1; }
-
-# Waits (at most $2 tenths of a second) until the command $1 succeeds.
-wait_for() {
-    for _ in $(seq "$2"); do eval "$1" && return 0; sleep 0.1; done
-    return 1
-}
+test_name="package test"
+source "$(dirname "$0")/script_support.sh"
 
 (cd "$build" && cpack -G TGZ -B "$work/out" >/dev/null)
 archive=$(ls "$work"/out/quorvin-*-linux-*.tar.gz)

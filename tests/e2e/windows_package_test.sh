@@ -7,21 +7,8 @@ set -euo pipefail
 zip=$1
 run=$2
 standin=$3
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "windows package test: $*" >&2; exit 1; }
-
-# Waits (at most $2 tenths of a second) until the command $1 succeeds.
-wait_for() {
-    for _ in $(seq "$2"); do eval "$1" && return 0; sleep 0.1; done
-    return 1
-}
+test_name="windows package test"
+source "$(dirname "$0")/script_support.sh"
 
 (cd "$work" && cmake -E tar xf "$zip")
 folder=$(ls -d "$work"/quorvin-*-windows-x86_64)
