@@ -1,6 +1,8 @@
 // Start-up probe of the Windows program for bench/win32_program.sh: builds Form1 as winmain.cpp
-// does, shows it and ends the process at the window's first paint. With an argument "bare" it
-// shows a plain Win32 window of the same client size instead, as the floor.
+// does, shows it and ends the process once the window is drawn, when no message is left to
+// handle. With an argument "bare" it shows a plain Win32 window of the same client size instead,
+// as the floor. Both end the same way: a hook on every message would slow Form1 alone, since
+// under Wine each hooked message costs a round trip to the server.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -15,20 +17,10 @@
 
 namespace {
 
-LRESULT CALLBACK BareProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_PAINT) {
-        PAINTSTRUCT paint;
-        ::BeginPaint(window, &paint);
-        ::EndPaint(window, &paint);
-        ::ExitProcess(0);
-    }
-    return ::DefWindowProcW(window, message, wParam, lParam);
-}
-
 void ShowBareWindow() {
     WNDCLASSEXW info{};
     info.cbSize = sizeof info;
-    info.lpfnWndProc = BareProc;
+    info.lpfnWndProc = ::DefWindowProcW;
     info.hInstance = ::GetModuleHandleW(nullptr);
     info.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     info.lpszClassName = L"QuorvinBareWindow";
@@ -42,15 +34,6 @@ void ShowBareWindow() {
     ::UpdateWindow(window);
 }
 
-// The first paint of Form1 or of any of its controls ends the process.
-LRESULT CALLBACK OnPaint(int code, WPARAM wParam, LPARAM lParam) {
-    const auto* message = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
-    if (code == HC_ACTION && message->message == WM_PAINT) {
-        ::ExitProcess(0);
-    }
-    return ::CallNextHookEx(nullptr, code, wParam, lParam);
-}
-
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR arguments, int) {
@@ -60,16 +43,16 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR arguments, int) {
         ShowBareWindow();
     } else {
         ::InitCommonControlsEx(&controls);
-        ::SetWindowsHookExW(WH_CALLWNDPROCRET, OnPaint, nullptr, ::GetCurrentThreadId());
         static quorvin::win32::TForm1 Form1(
             quorvin::EngineOptions::FromEnvironment(),
             quorvin::form::ConfigPath(quorvin::platform::ProgramPath()));
         Form1.Show();
     }
+    // Showing drew the window and its controls; what the showing queued is handled too.
     MSG message;
-    while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
+    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
         ::TranslateMessage(&message);
         ::DispatchMessageW(&message);
     }
-    return 0;
+    ::ExitProcess(0);
 }

@@ -9,13 +9,13 @@
 #include "input_check.h"
 #include "picture_button.h"
 #include "saved_inputs.h"
+#include "subclass.h"
 #include "wide_text.h"
 
 namespace quorvin::win32 {
 namespace {
 
 constexpr wchar_t kClassName[] = L"QuorvinTForm1";
-constexpr UINT_PTR kEditSubclass = 1;
 
 // The window class of TForm1, registered once: the face colour of buttons, the program's icon.
 void RegisterFormClass(WNDPROC procedure) {
@@ -49,8 +49,10 @@ TForm1::TForm1(EngineOptions options, std::filesystem::path configPath)
     ::CreateWindowExW(WS_EX_CONTROLPARENT, kClassName, ToWide(form::kTitle).c_str(),
                       WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
                       CW_USEDEFAULT, nullptr, nullptr, ::GetModuleHandleW(nullptr), this);
-    CreateControls();
+    // The font and the window's size first, so that each control is made with its font and
+    // laid out once.
     ApplyDpi(DpiOf(m_window));
+    CreateControls();
     Timer2Timer();
     FormCreate();
 }
@@ -276,24 +278,20 @@ LRESULT TForm1::OnNotify(const NMHDR& header) {
 }
 
 // Edit1, Edit2 and Memo1: the key handlers, and which keys each keeps from the dialog keys.
-LRESULT CALLBACK TForm1::EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                  DWORD_PTR form) {
-    if (message == WM_NCDESTROY) {
-        ::RemoveWindowSubclass(edit, &TForm1::EditProc, kEditSubclass);
-        return ::DefSubclassProc(edit, message, wParam, lParam);
-    }
+// The form is the parent's; once the form is gone, the edit is left to itself.
+LRESULT CALLBACK TForm1::EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* form = reinterpret_cast<TForm1*>(::GetWindowLongPtrW(::GetParent(edit), GWLP_USERDATA));
     LRESULT result = 0;
-    if (!RunGuarded([&] {
-            result = reinterpret_cast<TForm1*>(form)->OnEditMessage(edit, message, wParam, lParam);
-        })) {
-        result = ::DefSubclassProc(edit, message, wParam, lParam);
+    if (form == nullptr ||
+        !RunGuarded([&] { result = form->OnEditMessage(edit, message, wParam, lParam); })) {
+        result = CallOwnProc(edit, message, wParam, lParam);
     }
     return result;
 }
 
 LRESULT TForm1::OnEditMessage(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_GETDLGCODE) {
-        LRESULT code = ::DefSubclassProc(edit, message, wParam, lParam);
+        LRESULT code = CallOwnProc(edit, message, wParam, lParam);
         const MSG* key = DialogKey(lParam);
         if (key != nullptr && key->wParam == VK_RETURN && edit != Memo1) {
             code |= DLGC_WANTALLKEYS;  // Enter reaches the key handlers
@@ -307,7 +305,7 @@ LRESULT TForm1::OnEditMessage(HWND edit, UINT message, WPARAM wParam, LPARAM lPa
     } else if (message == WM_CHAR && edit == Edit2) {
         Edit2KeyPress(static_cast<wchar_t>(wParam));
     }
-    return ::DefSubclassProc(edit, message, wParam, lParam);
+    return CallOwnProc(edit, message, wParam, lParam);
 }
 
 }  // namespace quorvin::win32

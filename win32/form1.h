@@ -71,8 +71,7 @@ public:
 
 private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    static LRESULT CALLBACK EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam,
-                                     UINT_PTR id, DWORD_PTR form);
+    static LRESULT CALLBACK EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT OnEditMessage(HWND edit, UINT message, WPARAM wParam, LPARAM lParam);
     void OnCommand(int id, int code);
@@ -99,6 +98,8 @@ private:
     QueryEngine m_engine;
 
     int m_dpi = 96;
+    SIZE m_laidOutSize{-1, -1};  // the client size the controls were last laid out for
+    int m_laidOutDpi = 0;        // and the DPI
     HFONT m_font = nullptr;
     HICON m_picture = nullptr;
     HICON m_bigIcon = nullptr;

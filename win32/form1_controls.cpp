@@ -11,14 +11,13 @@
 #include "picture_button.h"
 #include "provinces.h"
 #include "report_view.h"
+#include "subclass.h"
 #include "wide_text.h"
 
 namespace quorvin::win32 {
 namespace {
 
 using namespace form;
-
-constexpr UINT_PTR kEditSubclass = 1;
 
 // Room inside a group box's frame: its caption above, the frame at the other edges.
 constexpr int kGroupCaption = 14;
@@ -30,6 +29,10 @@ HWND MakeControl(HWND parent, int id, const wchar_t* kind, std::string_view text
                              WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | style, 0, 0, 0, 0, parent,
                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                              ::GetModuleHandleW(nullptr), nullptr);
+}
+
+void SetFont(HWND control, HFONT font) {
+    ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
 }
 
 void Place(HWND control, int left, int top, int width, int height) {
@@ -58,10 +61,14 @@ HICON LoadIconAt(int resource, int side) {
 }  // namespace
 
 // Made in tab order, which is the order of the siblings: the inputs, then the result area; the
-// button is passed by, and the frames come last so that they stay behind the rest.
+// button is passed by, and the frames come last so that they stay behind the rest. Each control
+// gets the font as it is made, before anything measures text in it: measuring in the system's
+// font first would cost a second measuring, and under Wine a search through the linked fonts.
+// The tables get their columns once they have their size.
 void TForm1::CreateControls() {
     ComboBox1 = MakeControl(m_window, id::ComboBox1, WC_COMBOBOXW, {},
                             WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL);
+    SetFont(ComboBox1, m_font);
     for (const Province& province : kProvinces) {
         ::SendMessageW(ComboBox1, CB_ADDSTRING, 0,
                        reinterpret_cast<LPARAM>(ToWide(province.character).c_str()));
@@ -71,17 +78,17 @@ void TForm1::CreateControls() {
                         WS_EX_CLIENTEDGE);
     Edit2 = MakeControl(m_window, id::Edit2, WC_EDITW, {}, WS_TABSTOP | ES_AUTOHSCROLL,
                         WS_EX_CLIENTEDGE);
-    ListView1 = CreateReportView(m_window, id::ListView1, kVehicleColumns);
-    ListView2 = CreateReportView(m_window, id::ListView2, kViolationColumns);
-    ListView3 = CreateReportView(m_window, id::ListView3, kDetailColumns);
+    ListView1 = CreateReportView(m_window, id::ListView1, m_font);
+    ListView2 = CreateReportView(m_window, id::ListView2, m_font);
+    ListView3 = CreateReportView(m_window, id::ListView3, m_font);
     // The log: no scroll bars, long lines wrap, and it holds more than the usual 32K.
     Memo1 =
         MakeControl(m_window, id::Memo1, WC_EDITW, {},
                     WS_TABSTOP | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL, WS_EX_CLIENTEDGE);
     ::SendMessageW(Memo1, EM_SETLIMITTEXT, 0, 0);
     for (HWND edit : {Edit1, Edit2, Memo1}) {
-        ::SetWindowSubclass(edit, &TForm1::EditProc, kEditSubclass,
-                            reinterpret_cast<DWORD_PTR>(this));
+        SetFont(edit, m_font);
+        Subclass(edit, &TForm1::EditProc);
     }
     SpeedButton1 = CreatePictureButton(m_window, id::SpeedButton1, ToWide(kQueryButton).c_str());
     Label1 = MakeControl(m_window, id::Label1, WC_STATICW, kPlateLabel, SS_LEFT | SS_NOPREFIX);
@@ -97,9 +104,17 @@ void TForm1::CreateControls() {
                    reinterpret_cast<LPARAM>((L"\t" + ToWide(kContactPanel)).c_str()));
     GroupBox1 = MakeControl(m_window, id::GroupBox1, WC_BUTTONW, kInputGroup, BS_GROUPBOX);
     GroupBox2 = MakeControl(m_window, id::GroupBox2, WC_BUTTONW, kResultGroup, BS_GROUPBOX);
+    for (HWND control : {Label1, Label2, GroupBox1, GroupBox2}) {
+        SetFont(control, m_font);
+    }
+    Layout();
+    AddReportColumns(ListView1, kVehicleColumns);
+    AddReportColumns(ListView2, kViolationColumns);
+    AddReportColumns(ListView3, kDetailColumns);
 }
 
-// The font ("宋体", 12 pixels at 96 dpi), the pictures and the window's size for `dpi`.
+// The font ("宋体", 12 pixels at 96 dpi), the pictures and the window's size for `dpi`, given to
+// the controls that exist.
 void TForm1::ApplyDpi(int dpi) {
     m_dpi = dpi;
     const HFONT font =
@@ -108,7 +123,9 @@ void TForm1::ApplyDpi(int dpi) {
                       DEFAULT_PITCH | FF_DONTCARE, ToWide(kFontFamily).c_str());
     for (HWND control : {ComboBox1, Edit1, Edit2, ListView1, ListView2, ListView3, Memo1, Label1,
                          Label2, GroupBox1, GroupBox2}) {
-        ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+        if (control != nullptr) {
+            SetFont(control, font);
+        }
     }
     if (m_font != nullptr) {
         ::DeleteObject(m_font);
@@ -134,7 +151,8 @@ void TForm1::ApplyDpi(int dpi) {
 }
 
 // The input group and the tables keep their heights, everything follows the width, and the
-// log takes what is left of the height.
+// log takes what is left of the height. A size that did not change (as when the window is
+// first shown) leaves the controls where they are.
 void TForm1::Layout() {
     if (StatusBar1 == nullptr) {
         return;
@@ -144,6 +162,11 @@ void TForm1::Layout() {
     ::GetClientRect(m_window, &client);
     const int width = client.right;
     const int height = client.bottom;
+    if (width == m_laidOutSize.cx && height == m_laidOutSize.cy && m_dpi == m_laidOutDpi) {
+        return;
+    }
+    m_laidOutSize = {width, height};
+    m_laidOutDpi = m_dpi;
     const int barTop = height - s(kStatusBarHeight);
     Place(StatusBar1, 0, barTop, width, s(kStatusBarHeight));
     const int parts[] = {s(kCreditPanelWidth), s(kCreditPanelWidth + kContactPanelWidth), -1};

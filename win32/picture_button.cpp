@@ -2,10 +2,11 @@
 
 #include <commctrl.h>
 
+#include "subclass.h"
+
 namespace quorvin::win32 {
 namespace {
 
-constexpr UINT_PTR kSubclassId = 1;
 constexpr wchar_t kHot[] = L"Quorvin.Hot";  // set while the mouse is over the button
 
 void Clicked(HWND button) {
@@ -28,8 +29,7 @@ void SetHot(HWND button, bool hot) {
 }
 
 // The mouse is handled here rather than by the button itself, which would take the focus.
-LRESULT CALLBACK PictureButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam,
-                                   UINT_PTR, DWORD_PTR) {
+LRESULT CALLBACK PictureButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK:
@@ -66,10 +66,9 @@ LRESULT CALLBACK PictureButtonProc(HWND button, UINT message, WPARAM wParam, LPA
             return 0;
         case WM_NCDESTROY:
             ::RemovePropW(button, kHot);
-            ::RemoveWindowSubclass(button, PictureButtonProc, kSubclassId);
             break;
     }
-    return ::DefSubclassProc(button, message, wParam, lParam);
+    return CallOwnProc(button, message, wParam, lParam);
 }
 
 }  // namespace
@@ -79,7 +78,7 @@ HWND CreatePictureButton(HWND parent, int id, const wchar_t* name) {
         0, WC_BUTTONW, name, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | BS_OWNERDRAW, 0, 0, 0, 0,
         parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ::GetModuleHandleW(nullptr),
         nullptr);
-    ::SetWindowSubclass(button, PictureButtonProc, kSubclassId, 0);
+    Subclass(button, PictureButtonProc);
     return button;
 }
 

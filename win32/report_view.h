@@ -10,8 +10,11 @@
 
 namespace quorvin::win32 {
 
-// Makes the list view with its columns; the first is left-aligned, the others centred.
-HWND CreateReportView(HWND parent, int id, const form::ColumnCaptions& captions);
+// Makes the list view in `font`, without columns.
+HWND CreateReportView(HWND parent, int id, HFONT font);
+// Adds the columns, each with its share of the client width; the first is left-aligned, the
+// others centred. Added once the view has its size, no width has to be set twice.
+void AddReportColumns(HWND view, const form::ColumnCaptions& captions);
 
 // Adds an empty row at the end and returns its index.
 int AddReportRow(HWND view);
