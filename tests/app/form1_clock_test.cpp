@@ -1,6 +1,7 @@
 // The status-bar clock: its text for an ordinary time and for midnight, and its timing.
 #include <QLabel>
 
+#include "case_name.h"
 #include "clock_text.h"
 #include "window_fixture.h"
 
@@ -70,7 +71,7 @@ TEST_P(Form1Clock, PanelShowsTheInjectedTime) {
 INSTANTIATE_TEST_SUITE_P(Times, Form1Clock,
                          ::testing::Values(TimeCase{"Ordinary", kOrdinary},
                                            TimeCase{"Midnight", kMidnight}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         quorvin::testing::CaseName());
 
 }  // namespace
 }  // namespace quorvin::testing

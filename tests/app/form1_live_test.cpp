@@ -14,6 +14,7 @@
 #include <functional>
 #include <set>
 
+#include "case_name.h"
 #include "loopback_server.h"
 #include "window_fixture.h"
 
@@ -162,7 +163,7 @@ TEST_P(FaultySite, TheWindowGoesOnWhileTheQueryDoesWhatItWouldDo) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sites, FaultySite, ::testing::ValuesIn(kFaultCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         quorvin::testing::CaseName());
 
 TEST_F(Form1Live, AnEndlessAnswerIsCutAtItsBoundAndHandled) {
     Reply endless{std::string(64 * 1024, 'x')};

@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include "case_name.h"
 #include "fixtures.h"
 #include "settings_fixture.h"
 
@@ -120,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"SecondByteLooksLikeBracket", "[\xB0\x5D]\nCarCode=A1\n", "癩", "CarCode", "A1"},
         // 乤 (81 61) and 丄 (81 41) differ only in a second byte that looks like a/A.
         ReadCase{"DoubleByteCharactersAreNotCaseFolded", "[car]\n\x81\x61=A1\n", "car", "丄", ""}),
-    [](const ::testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
+    quorvin::testing::CaseName());
 
 TEST_F(SettingsFileTest, ChineseValuesAreDecodedFromCodePage936) {
     WriteBytes(File(), Fixture("chinese_value.ini"));
@@ -189,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "[car]\nk=1\nCarCode=A1\n[CAR]\nCarCode=old\n", "A1"},
         WriteCase{"FirstOfRepeatedKeys", "[Car]\nCarCode=a\nCarCode=b\n", "CarCode", "A1",
                   "[Car]\nCarCode=A1\nCarCode=b\n", "A1"}),
-    [](const ::testing::TestParamInfo<WriteCase>& info) { return std::string(info.param.name); });
+    quorvin::testing::CaseName());
 
 TEST_F(SettingsFileTest, FirstRunCreatesOneSectionWithBothKeysInOrder) {
     WriteSetting(File(), "Car", "CarCode", "A12345");

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "case_name.h"
+
 namespace quorvin::standin {
 namespace {
 
@@ -47,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CommandLineCase{"port_without_value", {"--port"}, 0, 0, false, true},
                       CommandLineCase{"zero_lifetime", {"--lifetime", "0"}, 0, 0, false, true},
                       CommandLineCase{"unknown_option", {"--verbose"}, 0, 0, false, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    quorvin::testing::CaseName());
 
 }  // namespace
 }  // namespace quorvin::standin

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "case_name.h"
+
 namespace quorvin::standin {
 namespace {
 
@@ -37,7 +39,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "123",
                  {{"fdjh", "京123"}}},
         FormCase{"later_pair_wins", "sf=11&sf=31", {{"sf", "31"}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    quorvin::testing::CaseName());
 
 struct CookieCase {
     const char* name;
@@ -63,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CookieCase{"after_another_cookie", "lang=zh; JSESSIONID=AB12", "AB12"},
                       CookieCase{"other_cookie_only", "lang=zh", ""},
                       CookieCase{"name_only", "JSESSIONID=", ""}, CookieCase{"empty", "", ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    quorvin::testing::CaseName());
 
 }  // namespace
 }  // namespace quorvin::standin

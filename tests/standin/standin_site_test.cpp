@@ -6,6 +6,7 @@
 #include <sstream>
 #include <thread>
 
+#include "case_name.h"
 #include "gbt2260.h"
 #include "sample_vehicles.h"
 #include "scraping.h"
@@ -163,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
             "wzcx_detail.jsp?id=440001",
             "违法行为：驾驶机动车违反道路交通信号灯通行的、违法代码：16250、罚款金额：200、"
             "处罚依据：《道路交通安全法》第90条、违法积分：6、"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    quorvin::testing::CaseName());
 
 struct UnknownCase {
     const char* name;
@@ -192,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
                       UnknownCase{"no_province", "sf=&carno=A12345&fdjh=123456"},
                       UnknownCase{"unknown_plate", "sf=11&carno=A12346&fdjh=123456"},
                       UnknownCase{"percent_encoded_plate", "sf=11&carno=A1234%35&fdjh=123456"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    quorvin::testing::CaseName());
 
 TEST_F(StandinSiteTest, ServesListAndDetailOnlyWithinTheVehiclesSession) {
     const std::string form = "sf=11&fdjh=123456&hpzl=02&hphm=A12345&yxqz=2027-06-30";
