@@ -3,12 +3,15 @@
 # window of the same size (hyperfine; both include starting a Wine process), and the idle CPU
 # of a running quorvin.exe over 10 s, from the scheduler's statistics of its process and of the
 # prefix's wineserver (/proc/PID/schedstat: nanoseconds on a CPU).
-# Needs a display: xvfb-run -a bench/win32_program.sh [BUILD_DIR]   (default build/windows)
+# Built by the windows-bench preset (Release, as the package). Needs a display:
+#   xvfb-run -a bench/win32_program.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${1:-build/windows}
+build=build/windows-bench
 
-cmake --build "$build" --target quorvin quorvin-startup-probe >/dev/null
+./scripts/bootstrap bench windows
+cmake --preset windows-bench >/dev/null
+cmake --build --preset windows-bench >/dev/null
 ./scripts/wine-session start "$build"
 trap './scripts/wine-session stop "$build"' EXIT
 run="$build/wine-run"

@@ -39,16 +39,16 @@ TEST(ClockText, WakesJustAfterTheNextSecond) {
     EXPECT_EQ(MsecsToNextSecond(QDateTime(QDate(2024, 3, 9), QTime(8, 0, 0, 0))), 1001);
 }
 
-struct TimeCase {
+struct ClockTime {
     const char* name;
     QDateTime when;
 };
 
-void PrintTo(const TimeCase& time, std::ostream* out) {
+void PrintTo(const ClockTime& time, std::ostream* out) {
     *out << time.name;
 }
 
-class Form1Clock : public WindowTest, public ::testing::WithParamInterface<TimeCase> {};
+class Form1Clock : public WindowTest, public ::testing::WithParamInterface<ClockTime> {};
 
 TEST_P(Form1Clock, PanelShowsTheInjectedTime) {
     const QDateTime when = GetParam().when;
@@ -69,8 +69,8 @@ TEST_P(Form1Clock, PanelShowsTheInjectedTime) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Times, Form1Clock,
-                         ::testing::Values(TimeCase{"Ordinary", kOrdinary},
-                                           TimeCase{"Midnight", kMidnight}),
+                         ::testing::Values(ClockTime{"Ordinary", kOrdinary},
+                                           ClockTime{"Midnight", kMidnight}),
                          quorvin::testing::CaseName());
 
 }  // namespace
