@@ -1,7 +1,5 @@
 #include "clock_text.h"
 
-#include "clock_rule.h"
-
 namespace quorvin {
 namespace {
 
@@ -26,18 +24,12 @@ QString WithoutTimeZone(const QString& format) {
 
 }  // namespace
 
-QString ClockText(const QDateTime& now, const QLocale& locale) {
-    const QString date = locale.toString(now.date(), QLocale::ShortFormat);
-    const QTime time = now.time();
-    if (!form::ClockShowsTime(time.hour(), time.minute(), time.second())) {
-        return date;
-    }
-    return date + u' ' +
-           locale.toString(time, WithoutTimeZone(locale.timeFormat(QLocale::LongFormat)));
+QString ShortDate(const QDateTime& when, const QLocale& locale) {
+    return locale.toString(when.date(), QLocale::ShortFormat);
 }
 
-int MsecsToNextSecond(const QDateTime& now) {
-    return form::MsecsToNextSecond(now.time().msec());
+QString LongTime(const QDateTime& when, const QLocale& locale) {
+    return locale.toString(when.time(), WithoutTimeZone(locale.timeFormat(QLocale::LongFormat)));
 }
 
 }  // namespace quorvin

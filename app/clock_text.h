@@ -1,4 +1,4 @@
-// The status-bar clock's text and its timing.
+// The clock's parts in a locale's formats.
 #pragma once
 
 #include <QDateTime>
@@ -7,11 +7,9 @@
 
 namespace quorvin {
 
-// The locale's short date and long time (without a time-zone name), separated by a blank;
-// the short date alone when hours, minutes and seconds are all zero.
-QString ClockText(const QDateTime& now, const QLocale& locale);
-
-// Milliseconds from `now` until just after the next whole second.
-int MsecsToNextSecond(const QDateTime& now);
+// The locale's short date of `when`.
+QString ShortDate(const QDateTime& when, const QLocale& locale);
+// The locale's long time of `when`, without a time-zone name.
+QString LongTime(const QDateTime& when, const QLocale& locale);
 
 }  // namespace quorvin

@@ -3,15 +3,12 @@
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
-#include <cstdio>
-#include <exception>
-
 #include "form1.h"
 #include "platform/end_requests.h"
 
 namespace quorvin {
 
-EndRequestWatcher::EndRequestWatcher(int endRequests, TForm1& form, QObject* parent)
+EndRequestWatcher::EndRequestWatcher(int endRequests, form::Form1& form, QObject* parent)
     : QObject(parent), m_form(form) {
     if (endRequests >= 0) {
         m_notifier = new QSocketNotifier(endRequests, QSocketNotifier::Read, this);
@@ -26,14 +23,7 @@ void EndRequestWatcher::OnEndRequest() {
         return;
     }
     m_notifier->setEnabled(false);
-    int status = 0;
-    try {
-        m_form.writeconfig();
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "quorvin: %s; ending without saving the inputs\n", error.what());
-        status = 1;
-    }
-    QCoreApplication::exit(status);
+    QCoreApplication::exit(m_form.EndRequested());
 }
 
 }  // namespace quorvin

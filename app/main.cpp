@@ -2,10 +2,10 @@
 #include "application.h"
 #include "command_line.h"
 #include "end_request_watcher.h"
-#include "form1.h"
 #include "platform/end_requests.h"
 #include "platform/files.h"
 #include "saved_inputs.h"
+#include "tform1.h"
 
 int main(int argc, char* argv[]) {
     if (const auto status = quorvin::AnswerCommandLine(argc, argv)) {
@@ -16,7 +16,7 @@ int main(int argc, char* argv[]) {
     quorvin::Application application(argc, argv);
     quorvin::TForm1 Form1(quorvin::EngineOptions::FromEnvironment(),
                           quorvin::form::ConfigPath(quorvin::platform::ProgramPath()));
-    quorvin::EndRequestWatcher watcher(endRequests, Form1);
+    quorvin::EndRequestWatcher watcher(endRequests, Form1.Form());
     Form1.show();
     return application.exec();
 }

@@ -1,13 +1,18 @@
 #include "report_view.h"
 
+#include <QAction>
 #include <QHeaderView>
+
+#include "form_texts.h"
+#include "qt_text.h"
+#include "report_columns.h"
 
 namespace quorvin {
 namespace {
 
-// The first column is left-aligned, the others centred, caption and cells alike.
-Qt::Alignment ColumnAlignment(int column) {
-    return column == 0 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter;
+Qt::Alignment AlignmentOf(int column) {
+    return form::ColumnAlignment(column) == form::Alignment::Left ? Qt::AlignLeft | Qt::AlignVCenter
+                                                                  : Qt::AlignCenter;
 }
 
 }  // namespace
@@ -16,7 +21,7 @@ ReportView::ReportView(const QStringList& captions, QWidget* parent)
     : QTableWidget(0, static_cast<int>(captions.size()), parent) {
     for (int column = 0; column < columnCount(); ++column) {
         auto* header = new QTableWidgetItem(captions[column]);
-        header->setTextAlignment(ColumnAlignment(column));
+        header->setTextAlignment(AlignmentOf(column));
         setHorizontalHeaderItem(column, header);
     }
     verticalHeader()->hide();
@@ -30,34 +35,48 @@ ReportView::ReportView(const QStringList& captions, QWidget* parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
     setTabKeyNavigation(false);
+    // Ctrl+C and the context menu copy whole rows; an open cell editor keeps its own copy.
+    auto* copy = new QAction(ToQString(form::kCopy), this);
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setShortcutContext(Qt::WidgetShortcut);
+    connect(copy, &QAction::triggered, this, &ReportView::CopyRequested);
+    addAction(copy);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
     ShareColumns();
 }
 
 int ReportView::AddRow() {
     const int row = rowCount();
     insertRow(row);
-    setItem(row, 0, MakeItem(0, {}));
+    for (int column = 0; column < columnCount(); ++column) {
+        auto* cell = new QTableWidgetItem;
+        cell->setTextAlignment(AlignmentOf(column));
+        if (column != 0) {
+            cell->setFlags(cell->flags() & ~Qt::ItemIsEditable);
+        }
+        setItem(row, column, cell);
+    }
     return row;
 }
 
-void ReportView::SetCaption(int row, const QString& text) {
-    if (QTableWidgetItem* caption = item(row, 0)) {
-        caption->setText(text);
-    } else if (row >= 0 && row < rowCount()) {
-        setItem(row, 0, MakeItem(0, text));
+void ReportView::SetCell(int row, int column, const QString& text) {
+    if (QTableWidgetItem* cell = item(row, column)) {
+        cell->setText(text);
     }
 }
 
-void ReportView::AppendSubItem(int row, const QString& text) {
-    if (row < 0 || row >= rowCount()) {
-        return;
-    }
-    for (int column = 1; column < columnCount(); ++column) {
-        if (item(row, column) == nullptr) {
-            setItem(row, column, MakeItem(column, text));
-            return;
+form::Rows ReportView::SelectedRows() const {
+    form::Rows rows;
+    for (int row = 0; row < rowCount(); ++row) {
+        if (!selectionModel()->isRowSelected(row, {})) {
+            continue;
+        }
+        rows.emplace_back();
+        for (int column = 0; column < columnCount(); ++column) {
+            rows.back().push_back(item(row, column)->text().toStdString());
         }
     }
+    return rows;
 }
 
 void ReportView::resizeEvent(QResizeEvent* event) {
@@ -65,28 +84,11 @@ void ReportView::resizeEvent(QResizeEvent* event) {
     ShareColumns();
 }
 
-// Each column gets an equal share of the client width; the first also takes the remainder.
 void ReportView::ShareColumns() {
-    const int columns = columnCount();
-    if (columns == 0) {
-        return;
-    }
     const int width = viewport()->width();
-    const int share = width / columns;
-    horizontalHeader()->resizeSection(0, share + width % columns);
-    for (int column = 1; column < columns; ++column) {
-        horizontalHeader()->resizeSection(column, share);
+    for (int column = 0; column < columnCount(); ++column) {
+        horizontalHeader()->resizeSection(column, form::ColumnWidth(width, column));
     }
-}
-
-// A plain-text cell; only the first column's cells can be edited in place.
-QTableWidgetItem* ReportView::MakeItem(int column, const QString& text) const {
-    auto* cell = new QTableWidgetItem(text);
-    cell->setTextAlignment(ColumnAlignment(column));
-    if (column != 0) {
-        cell->setFlags(cell->flags() & ~Qt::ItemIsEditable);
-    }
-    return cell;
 }
 
 }  // namespace quorvin

@@ -1,9 +1,12 @@
-// A report-style result table: five captioned columns with grid lines, rows added and filled
-// cell by cell, the client width shared equally among the columns.
+// A report-style result table on a QTableWidget: captioned columns with grid lines sharing the
+// client width (form/report_columns.h), rows added and filled cell by cell, and a "复制" action
+// (also Ctrl+C) that asks for the selected rows to be copied.
 #pragma once
 
 #include <QStringList>
 #include <QTableWidget>
+
+#include "controls.h"
 
 namespace quorvin {
 
@@ -15,11 +18,13 @@ public:
 
     // Adds an empty row at the end and returns its index.
     int AddRow();
-    // Sets the first cell of `row`; the user may edit this cell in place.
-    void SetCaption(int row, const QString& text);
-    // Sets the row's next unset cell after the first, left to right; beyond the last column
-    // the text has nowhere to show and is dropped.
-    void AppendSubItem(int row, const QString& text);
+    // Sets one cell of an existing row; only the first column's cells can be edited in place.
+    void SetCell(int row, int column, const QString& text);
+    // The selected rows' cells, top to bottom.
+    form::Rows SelectedRows() const;
+
+signals:
+    void CopyRequested();
 
 protected:
     // Called for every size change of the client area (the viewport).
@@ -27,7 +32,6 @@ protected:
 
 private:
     void ShareColumns();
-    QTableWidgetItem* MakeItem(int column, const QString& text) const;
 };
 
 }  // namespace quorvin

@@ -15,8 +15,8 @@
 #include <optional>
 
 #include "application.h"
-#include "form1.h"
 #include "loopback_server.h"
+#include "tform1.h"
 
 int main(int argc, char* argv[]) {
     QElapsedTimer since;

@@ -14,8 +14,8 @@
 
 #include "application.h"
 #include "fixtures.h"
-#include "form1.h"
 #include "loopback_server.h"
+#include "tform1.h"
 
 namespace quorvin {
 namespace {

@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "application.h"
-#include "form1.h"
+#include "tform1.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <cwchar>
 
 #include "dpi.h"
-#include "form1.h"
 #include "form_layout.h"
 #include "platform/files.h"
 #include "saved_inputs.h"
+#include "tform1.h"
 
 namespace {
 

@@ -5,6 +5,8 @@
 #include <array>
 #include <string_view>
 
+#include "report_columns.h"
+
 namespace quorvin::form {
 
 inline constexpr std::string_view kTitle = "Quorvin(绿色免费软件)";
@@ -21,6 +23,15 @@ inline constexpr ColumnCaptions kViolationColumns = {"序号", "违法时间", "
                                                      "处理情况"};
 inline constexpr ColumnCaptions kDetailColumns = {"违法代码", "违法行为", "处罚依据", "违法积分",
                                                   "罚款金额"};
+
+inline constexpr const ColumnCaptions& ColumnCaptionsOf(ResultTable table) {
+    constexpr std::array<const ColumnCaptions*, 3> kColumns = {&kVehicleColumns, &kViolationColumns,
+                                                               &kDetailColumns};
+    return *kColumns[TableIndex(table)];
+}
+
+// The tables' menu item that copies the selected row.
+inline constexpr std::string_view kCopy = "复制";
 
 inline constexpr std::string_view kCreditPanel = "Quorvin 开发组";
 inline constexpr std::string_view kContactPanel = "问题反馈：feedback@quorvin.example";
@@ -41,6 +52,11 @@ inline constexpr std::string_view kVehicleTableName = "车辆信息";
 inline constexpr std::string_view kViolationTableName = "违法信息";
 inline constexpr std::string_view kDetailTableName = "违法详细信息";
 inline constexpr std::string_view kLogName = "查询日志";
+
+inline constexpr std::string_view TableNameOf(ResultTable table) {
+    constexpr std::array kNames = {kVehicleTableName, kViolationTableName, kDetailTableName};
+    return kNames[TableIndex(table)];
+}
 
 // The font the window asks for, and its height in pixels at 96 dots per inch.
 inline constexpr std::string_view kFontFamily = "宋体";

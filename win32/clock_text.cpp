@@ -1,32 +1,20 @@
 #include "clock_text.h"
 
-#include "clock_rule.h"
 #include "platform/local_time.h"
 
 namespace quorvin::win32 {
-namespace {
 
-std::wstring DatePart(const SYSTEMTIME& when, const wchar_t* locale) {
+std::wstring ShortDate(const SYSTEMTIME& when, const wchar_t* locale) {
     wchar_t text[128] = L"";
-    ::GetDateFormatEx(locale, DATE_SHORTDATE, &when, nullptr, text, 128, nullptr);
+    ::GetDateFormatEx(locale != nullptr ? locale : LOCALE_NAME_USER_DEFAULT, DATE_SHORTDATE, &when,
+                      nullptr, text, 128, nullptr);
     return text;
 }
 
-std::wstring TimePart(const SYSTEMTIME& when, const wchar_t* locale) {
+std::wstring LongTime(const SYSTEMTIME& when, const wchar_t* locale) {
     wchar_t text[128] = L"";
-    ::GetTimeFormatEx(locale, 0, &when, nullptr, text, 128);
-    return text;
-}
-
-}  // namespace
-
-std::wstring ClockText(const SYSTEMTIME& when, const wchar_t* locale) {
-    const wchar_t* name = locale != nullptr ? locale : LOCALE_NAME_USER_DEFAULT;
-    std::wstring text = DatePart(when, name);
-    if (form::ClockShowsTime(when.wHour, when.wMinute, when.wSecond)) {
-        text += L' ';
-        text += TimePart(when, name);
-    }
+    ::GetTimeFormatEx(locale != nullptr ? locale : LOCALE_NAME_USER_DEFAULT, 0, &when, nullptr,
+                      text, 128);
     return text;
 }
 

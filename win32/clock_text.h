@@ -1,4 +1,4 @@
-// The status-bar clock's text.
+// The clock's parts in a locale's formats.
 #pragma once
 
 #include <windows.h>
@@ -8,9 +8,10 @@
 
 namespace quorvin::win32 {
 
-// The locale's short date and long time, separated by a blank; the short date alone when
-// hours, minutes and seconds are all zero. `locale` is a locale name; null is the user's.
-std::wstring ClockText(const SYSTEMTIME& when, const wchar_t* locale = nullptr);
+// The locale's short date and long time of `when`. `locale` is a locale name; null is the
+// user's.
+std::wstring ShortDate(const SYSTEMTIME& when, const wchar_t* locale = nullptr);
+std::wstring LongTime(const SYSTEMTIME& when, const wchar_t* locale = nullptr);
 
 // `when` in the local time zone, to the millisecond.
 SYSTEMTIME LocalSystemTime(std::chrono::system_clock::time_point when);

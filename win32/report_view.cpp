@@ -2,8 +2,7 @@
 
 #include <commctrl.h>
 
-#include <string>
-
+#include "report_columns.h"
 #include "subclass.h"
 #include "wide_text.h"
 
@@ -14,19 +13,17 @@ int ColumnCount(HWND view) {
     return static_cast<int>(::SendMessageW(ListView_GetHeader(view), HDM_GETITEMCOUNT, 0, 0));
 }
 
-// Each column gets an equal share of the client width; the first also takes the remainder.
-int ColumnShare(HWND view, int column, int columns) {
+int ClientWidth(HWND view) {
     RECT client{};
     ::GetClientRect(view, &client);
-    const int width = client.right - client.left;
-    return width / columns + (column == 0 ? width % columns : 0);
+    return client.right - client.left;
 }
 
 // Only the widths that change are set: setting one lays the header and the rows out anew.
 void ShareColumns(HWND view) {
-    const int columns = ColumnCount(view);
-    for (int column = 0; column < columns; ++column) {
-        const int share = ColumnShare(view, column, columns);
+    const int width = ClientWidth(view);
+    for (int column = 0; column < ColumnCount(view); ++column) {
+        const int share = form::ColumnWidth(width, column);
         if (ListView_GetColumnWidth(view, column) != share) {
             ListView_SetColumnWidth(view, column, share);
         }
@@ -40,6 +37,12 @@ LRESULT CALLBACK ReportViewProc(HWND view, UINT message, WPARAM wParam, LPARAM l
         ShareColumns(view);
     }
     return result;
+}
+
+std::wstring CellText(HWND view, int row, int column) {
+    wchar_t text[1024] = L"";
+    ListView_GetItemText(view, row, column, text, 1024);
+    return text;
 }
 
 }  // namespace
@@ -59,45 +62,43 @@ HWND CreateReportView(HWND parent, int id, HFONT font) {
 }
 
 void AddReportColumns(HWND view, const form::ColumnCaptions& captions) {
-    const int columns = static_cast<int>(captions.size());
-    for (int column = 0; column < columns; ++column) {
+    const int width = ClientWidth(view);
+    for (int column = 0; column < static_cast<int>(captions.size()); ++column) {
         std::wstring caption = ToWide(captions[static_cast<std::size_t>(column)]);
         LVCOLUMNW info{};
         info.mask = LVCF_FMT | LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
-        info.fmt = column == 0 ? LVCFMT_LEFT : LVCFMT_CENTER;
-        info.cx = ColumnShare(view, column, columns);
+        info.fmt =
+            form::ColumnAlignment(column) == form::Alignment::Left ? LVCFMT_LEFT : LVCFMT_CENTER;
+        info.cx = form::ColumnWidth(width, column);
         info.pszText = caption.data();
         info.iSubItem = column;
         ListView_InsertColumn(view, column, &info);
     }
 }
 
-// Each row counts the sub-items it holds in its item data.
 int AddReportRow(HWND view) {
     LVITEMW item{};
-    item.mask = LVIF_TEXT | LVIF_PARAM;
+    item.mask = LVIF_TEXT;
     item.iItem = ListView_GetItemCount(view);
     item.pszText = const_cast<wchar_t*>(L"");
-    item.lParam = 0;
     return ListView_InsertItem(view, &item);
 }
 
-void SetReportCaption(HWND view, int row, std::string_view utf8) {
-    std::wstring text = ToWide(utf8);
-    ListView_SetItemText(view, row, 0, text.data());
+void SetReportCell(HWND view, int row, int column, const std::wstring& text) {
+    std::wstring cell = text;
+    ListView_SetItemText(view, row, column, cell.data());
 }
 
-void AppendReportSubItem(HWND view, int row, std::string_view utf8) {
-    LVITEMW item{};
-    item.mask = LVIF_PARAM;
-    item.iItem = row;
-    if (!ListView_GetItem(view, &item) || item.lParam + 1 >= ColumnCount(view)) {
-        return;
+std::vector<std::vector<std::wstring>> SelectedReportRows(HWND view) {
+    std::vector<std::vector<std::wstring>> rows;
+    for (int row = ListView_GetNextItem(view, -1, LVNI_SELECTED); row >= 0;
+         row = ListView_GetNextItem(view, row, LVNI_SELECTED)) {
+        rows.emplace_back();
+        for (int column = 0; column < ColumnCount(view); ++column) {
+            rows.back().push_back(CellText(view, row, column));
+        }
     }
-    std::wstring text = ToWide(utf8);
-    ListView_SetItemText(view, row, static_cast<int>(item.lParam) + 1, text.data());
-    item.lParam += 1;
-    ListView_SetItem(view, &item);
+    return rows;
 }
 
 }  // namespace quorvin::win32

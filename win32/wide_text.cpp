@@ -2,12 +2,9 @@
 
 #include <windows.h>
 
-#include "text.h"
-
 namespace quorvin::win32 {
 
-std::wstring ToWide(std::string_view text) {
-    const std::string utf8 = ShownText(text);
+std::wstring ToWide(std::string_view utf8) {
     if (utf8.empty()) {
         return {};
     }

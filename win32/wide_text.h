@@ -6,8 +6,7 @@
 
 namespace quorvin::win32 {
 
-// UTF-8 to UTF-16 as the window shows it: a byte that is not UTF-8, and a stand-in for a byte
-// that code page 936 did not decode, show as U+FFFD.
+// UTF-8 to UTF-16; a byte that is not UTF-8 becomes U+FFFD.
 std::wstring ToWide(std::string_view utf8);
 // UTF-16 to UTF-8; a lone surrogate becomes U+FFFD.
 std::string FromWide(std::wstring_view wide);

@@ -4,9 +4,9 @@
 #include <commctrl.h>
 
 #include "engine_options.h"
-#include "form1.h"
 #include "platform/files.h"
 #include "saved_inputs.h"
+#include "tform1.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
     INITCOMMONCONTROLSEX controls{sizeof controls,

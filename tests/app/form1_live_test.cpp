@@ -1,8 +1,6 @@
 // The window never freezes: against sites that misbehave on loopback the window goes on taking
 // its timers and drawing its clock while the query does what it would do over a well-behaved
 // connection, and a new query or a close never waits for the old exchange.
-#include <sys/resource.h>
-
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +14,7 @@
 
 #include "case_name.h"
 #include "loopback_server.h"
+#include "peak_memory.h"
 #include "window_fixture.h"
 
 namespace quorvin::testing {
@@ -49,12 +48,6 @@ private:
     qint64 m_longestGap = 0;
     std::set<QString> m_clockTexts;
 };
-
-long PeakResidentMegabytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024;
-}
 
 class Form1Live : public WindowTest {
 protected:
@@ -178,7 +171,7 @@ TEST_F(Form1Live, AnEndlessAnswerIsCutAtItsBoundAndHandled) {
     EXPECT_EQ(Log().size(), 1);
     // The sanitizers' shadow memory and quarantine multiply what a process holds.
     if (!QUORVIN_SANITIZED) {
-        EXPECT_LT(PeakResidentMegabytes(), 200);
+        EXPECT_LT(PeakResidentBytes(), 200LL << 20);
     }
 }
 
@@ -188,7 +181,7 @@ TEST_F(Form1Live, ClosingDuringAnExchangeClosesItsConnection) {
     options.readBound = 60s;
     Start(server.Port(), options);
     ASSERT_TRUE(QTest::qWaitFor([&] { return server.Requests().size() == 1; }, 5000));
-    ASSERT_TRUE(Form().close());
+    ASSERT_TRUE(Window().close());
     m_form.reset();
     // The server holds the connection until the client closes it; its destructor joins then.
 }

@@ -62,7 +62,7 @@ TEST_F(Form1Structure, EveryControlHasItsNameKindAndParent) {
         {"Timer1", "QTimer", "Form1"},
         {"Timer2", "QTimer", "Form1"},
     };
-    EXPECT_EQ(Form().objectName(), "Form1");
+    EXPECT_EQ(Window().objectName(), "Form1");
     for (const ControlRow& row : rows) {
         const QObject* control = Find<QObject>(row.name);
         ASSERT_NE(control, nullptr);
@@ -72,14 +72,14 @@ TEST_F(Form1Structure, EveryControlHasItsNameKindAndParent) {
 }
 
 TEST_F(Form1Structure, CaptionsAndFont) {
-    EXPECT_EQ(Form().windowTitle(), "Quorvin(绿色免费软件)");
-    EXPECT_FALSE(Form().windowIcon().isNull());
+    EXPECT_EQ(Window().windowTitle(), "Quorvin(绿色免费软件)");
+    EXPECT_FALSE(Window().windowIcon().isNull());
     EXPECT_EQ(Find<QGroupBox>("GroupBox1")->title(), "查询内容：");
     EXPECT_EQ(Find<QGroupBox>("GroupBox2")->title(), "查询结果：");
     EXPECT_EQ(Find<QLabel>("Label1")->text(), "车牌号：");
     EXPECT_EQ(Find<QLabel>("Label2")->text(), "发动机号/确认码：");
-    EXPECT_EQ(Form().font().families().value(0), "宋体");
-    EXPECT_EQ(Form().font().pixelSize(), 12);
+    EXPECT_EQ(Window().font().families().value(0), "宋体");
+    EXPECT_EQ(Window().font().pixelSize(), 12);
     // Where 宋体 is missing, the CJK fallback is what is drawn.
     EXPECT_TRUE(QFontInfo(Find<QLineEdit>("Edit1")->font()).family() == "宋体" ||
                 QFontInfo(Find<QLineEdit>("Edit1")->font()).family() == "WenQuanYi Micro Hei");
@@ -153,7 +153,8 @@ TEST_F(Form1Structure, TheWholeClockTextShowsAtTheDesignSize) {
     const auto* grip = Find<QStatusBar>("StatusBar1")->findChild<QSizeGrip*>();
     const QDateTime longest(QDate(2026, 12, 28), QTime(18, 48, 58));
     for (const char* locale : {"zh_CN", "C", "en_US"}) {
-        const QString text = ClockText(longest, QLocale(QString::fromLatin1(locale)));
+        const QLocale in(QString::fromLatin1(locale));
+        const QString text = ShortDate(longest, in) + u' ' + LongTime(longest, in);
         const QFontMetrics metrics = clock->fontMetrics();
         // The label's text starts after its frame and its indent of half an "x".
         const int textEnd = clock->x() + clock->contentsRect().x() +

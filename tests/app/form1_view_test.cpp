@@ -1,5 +1,5 @@
-// The Qt side of the query view: only the first cell is editable, the log has no scroll bars, and
-// the edits take pasted text up to its first line break.
+// The Qt side of the query view: only the first cell of a row is editable, the log has no
+// scroll bars and may be typed in, and the edits take pasted text up to its first line break.
 #include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -38,34 +38,20 @@ TEST_F(Form1View, PastedTextStopsAtItsFirstLineBreak) {
     }
 }
 
-TEST_F(Form1View, RowsFillLeftToRightAndOnlyTheFirstCellIsEditable) {
+TEST_F(Form1View, OnlyTheFirstCellOfARowIsEditable) {
+    QueryView& view = Window().Form();
+    const int row = view.AddRow(ResultTable::Violation);
+    view.SetCaption(ResultTable::Violation, row, "1");
+    view.AppendSubItem(ResultTable::Violation, row, "2024-03-09 10:00");
     auto* table = Find<QTableWidget>("ListView2");
-    EXPECT_EQ(Form().AddRow(ResultTable::Violation), 0);
-    const int row = Form().AddRow(ResultTable::Violation);
-    ASSERT_EQ(row, 1);
-    EXPECT_EQ(table->item(row, 0)->text(), "");
-    Form().SetCaption(ResultTable::Violation, row, "1");
-    Form().AppendSubItem(ResultTable::Violation, row, "2024-03-09 10:00");
-    Form().AppendSubItem(ResultTable::Violation, row, "长安街");
-    EXPECT_EQ(table->item(row, 0)->text(), "1");
-    EXPECT_EQ(table->item(row, 1)->text(), "2024-03-09 10:00");
-    EXPECT_EQ(table->item(row, 2)->text(), "长安街");
-    EXPECT_EQ(table->item(row, 3), nullptr);  // a row filled part-way stays so
     EXPECT_TRUE(table->item(row, 0)->flags() & Qt::ItemIsEditable);
-    EXPECT_FALSE(table->item(row, 1)->flags() & Qt::ItemIsEditable);
-    EXPECT_EQ(Find<QTableWidget>("ListView1")->rowCount(), 0);
-    EXPECT_EQ(Find<QTableWidget>("ListView3")->rowCount(), 0);
+    for (int column = 1; column < table->columnCount(); ++column) {
+        EXPECT_FALSE(table->item(row, column)->flags() & Qt::ItemIsEditable) << column;
+    }
 }
 
-TEST_F(Form1View, SiteTextsAreShownLiterally) {
-    const std::string markup = "<b>粗</b><img src=\"x.png\"><a href=\"http://x/\">链接</a>&amp;";
-    Form().AppendLogLine("first");
-    Form().AppendLogLine(markup);
-    const int row = Form().AddRow(ResultTable::Vehicle);
-    Form().SetCaption(ResultTable::Vehicle, row, markup);
+TEST_F(Form1View, TheLogHasNoScrollBarsAndTakesTyping) {
     auto* log = Find<QPlainTextEdit>("Memo1");
-    EXPECT_EQ(log->toPlainText().toStdString(), "first\n" + markup);
-    EXPECT_EQ(Find<QTableWidget>("ListView1")->item(row, 0)->text().toStdString(), markup);
     EXPECT_EQ(log->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     EXPECT_EQ(log->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     EXPECT_FALSE(log->isReadOnly());

@@ -7,15 +7,17 @@
 
 #include <memory>
 
-#include "application.h"
 #include "window_fixture.h"
 
 namespace quorvin::testing {
 namespace {
 
-TEST(QtTexts, AreChineseLikeTheWindow) {
+class QtTexts : public WindowTest {};
+
+TEST_F(QtTexts, AreChineseLikeTheWindow) {
+    Show();
     BoxAnswerer answer;
-    Application::ShowError(QStringLiteral("err find file"));
+    Window().Form().ShowError("err find file");
     ASSERT_TRUE(answer.Answered());
     EXPECT_EQ(answer.What().buttonTexts, QStringList{QStringLiteral("确定")});
     QPlainTextEdit log;

@@ -11,10 +11,13 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "application.h"
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
+
 #include "clock_text.h"
-#include "form1.h"
-#include "handler_guard.h"
+#include "report_view.h"
+#include "tform1.h"
 #include "window_driver.h"
 #include "window_fixture.h"
 
@@ -115,6 +118,29 @@ private:
     mutable std::vector<Box> m_boxes;
 };
 
+// Records the open context menu's items, then moves to `item` and presses Enter; waits for the
+// menu at most `polls` times 10 ms.
+void AnswerMenu(const std::shared_ptr<std::vector<std::string>>& items, const std::string& item,
+                int polls) {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (menu == nullptr) {
+        if (polls > 0) {
+            QTimer::singleShot(10, [items, item, polls] { AnswerMenu(items, item, polls - 1); });
+        }
+        return;
+    }
+    for (const QAction* action : menu->actions()) {
+        items->push_back(action->text().toStdString());
+    }
+    for (const QAction* action : menu->actions()) {
+        QTest::keyClick(menu, Qt::Key_Down);
+        if (action->text().toStdString() == item) {
+            break;
+        }
+    }
+    QTest::keyClick(menu, Qt::Key_Return);
+}
+
 class QtWindowDriver : public WindowDriver {
 public:
     void Show(EngineOptions options, const std::filesystem::path& config) override {
@@ -126,7 +152,7 @@ public:
     }
     bool Close() override { return m_form->close(); }
     void Destroy() override { m_form.reset(); }
-    QueryView& View() override { return *m_form; }
+    QueryView& View() override { return m_form->Form(); }
 
     std::string Text(Control control) override {
         QWidget* widget = Widget(control);
@@ -240,14 +266,52 @@ public:
         return Find<QTableWidget>(TableName(table))->viewport()->width();
     }
 
+    void SelectRow(ResultTable table, int row) override {
+        auto* view = Find<QTableWidget>(TableName(table));
+        view->setFocus();
+        view->selectRow(row);
+    }
+    void PressCopy(ResultTable table) override {
+        QTest::keyClick(Find<QTableWidget>(TableName(table)), Qt::Key_C, Qt::ControlModifier);
+    }
+    // The menu opens at the selected row; the item is reached with the arrow keys.
+    std::vector<std::string> ChooseFromMenu(ResultTable table, const std::string& item) override {
+        auto* view = Find<QTableWidget>(TableName(table));
+        auto items = std::make_shared<std::vector<std::string>>();
+        QTimer::singleShot(0, view, [items, item] { AnswerMenu(items, item, 50); });
+        const QRect row = view->visualItemRect(view->selectedItems().value(0));
+        QContextMenuEvent event(QContextMenuEvent::Mouse, row.center(),
+                                view->viewport()->mapToGlobal(row.center()));
+        QApplication::sendEvent(view->viewport(), &event);
+        return *items;
+    }
+    std::string ClipboardText() override {
+        return QGuiApplication::clipboard()->text().toStdString();
+    }
+
     std::string StatusPanel(int panel) override {
         return Find<QLabel>(("StatusPanel" + std::to_string(panel)).c_str())->text().toStdString();
+    }
+    std::vector<form::Rect> StatusPanelPlaces() override {
+        auto* bar = Find<QWidget>("StatusBar1");
+        std::vector<form::Rect> places;
+        for (int panel = 0; panel < 3; ++panel) {
+            auto* label = Find<QLabel>(("StatusPanel" + std::to_string(panel)).c_str());
+            const QPoint at = label->mapTo(bar, QPoint(0, 0));
+            places.push_back({at.x(), at.y(), label->width(), label->height()});
+        }
+        return places;
+    }
+    form::Rect StatusBarSize() override {
+        auto* bar = Find<QWidget>("StatusBar1");
+        return {0, 0, bar->width(), bar->height()};
     }
     bool QueryTickOn() override { return Find<QTimer>("Timer1")->isActive(); }
     std::string ClockText(std::chrono::system_clock::time_point when) override {
         const auto msecs =
             std::chrono::duration_cast<std::chrono::milliseconds>(when.time_since_epoch());
-        return quorvin::ClockText(QDateTime::fromMSecsSinceEpoch(msecs.count()), QLocale::system())
+        const QDateTime at = QDateTime::fromMSecsSinceEpoch(msecs.count());
+        return (ShortDate(at, QLocale::system()) + u' ' + LongTime(at, QLocale::system()))
             .toStdString();
     }
 
@@ -264,13 +328,22 @@ public:
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
     }
+    // Qt draws a widget anew whenever it is grabbed: what it shows is always whole.
+    std::vector<std::uint32_t> Capture() override {
+        const QImage image = m_form->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        std::vector<std::uint32_t> pixels;
+        for (int y = 0; y < image.height(); ++y) {
+            const auto* line = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
+            pixels.insert(pixels.end(), line, line + image.width());
+        }
+        return pixels;
+    }
+    void RedrawAll() override {
+        m_form->repaint();
+        QCoreApplication::processEvents();
+    }
 
-    void ShowError(const std::string& message) override {
-        Application::ShowError(QString::fromStdString(message));
-    }
-    bool RunGuarded(const std::function<void()>& body) override {
-        return quorvin::RunGuarded(body);
-    }
+    void ShowError(const std::string& message) override { m_form->Form().ShowError(message); }
     std::unique_ptr<BoxWatch> WatchBoxes(std::function<bool()> until,
                                          std::vector<Answer> answers) override {
         return std::make_unique<QtBoxWatch>(std::move(until), answers);

@@ -20,8 +20,8 @@
 #include <ostream>
 #include <vector>
 
-#include "form1.h"
 #include "loopback_server.h"
+#include "tform1.h"
 
 // Readable failure messages for the Qt values the tests compare.
 inline void PrintTo(const QString& text, std::ostream* out) {
@@ -91,7 +91,7 @@ protected:
     // Makes the window (running FormCreate), shows it and waits until it is exposed.
     TForm1& Show(EngineOptions options);
     TForm1& Show() { return Show(Options()); }
-    TForm1& Form() { return *m_form; }
+    TForm1& Window() { return *m_form; }
 
     template <typename Control>
     Control* Find(const char* name) {

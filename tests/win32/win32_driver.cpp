@@ -5,7 +5,6 @@
 #include "clock_text.h"
 #include "control_ids.h"
 #include "dpi.h"
-#include "error_box.h"
 #include "wide_text.h"
 
 namespace quorvin::testing {
@@ -390,8 +389,100 @@ std::string Win32WindowDriver::StatusPanel(int panel) {
     return FromWide(text.starts_with(L'\t') ? text.substr(1) : text);
 }
 
+std::vector<form::Rect> Win32WindowDriver::StatusPanelPlaces() {
+    const HWND bar = Item(Control::StatusBar1);
+    std::vector<form::Rect> places;
+    const auto parts = ::SendMessageW(bar, SB_GETPARTS, 0, 0);
+    for (int part = 0; part < parts; ++part) {
+        RECT place{};
+        ::SendMessageW(bar, SB_GETRECT, part, reinterpret_cast<LPARAM>(&place));
+        places.push_back(
+            {place.left, place.top, place.right - place.left, place.bottom - place.top});
+    }
+    return places;
+}
+
+form::Rect Win32WindowDriver::StatusBarSize() {
+    RECT client{};
+    ::GetClientRect(Item(Control::StatusBar1), &client);
+    return {0, 0, client.right, client.bottom};
+}
+
 std::string Win32WindowDriver::ClockText(std::chrono::system_clock::time_point when) {
-    return FromWide(win32::ClockText(win32::LocalSystemTime(when)));
+    const SYSTEMTIME local = win32::LocalSystemTime(when);
+    return FromWide(win32::ShortDate(local) + L' ' + win32::LongTime(local));
+}
+
+void Win32WindowDriver::SelectRow(ResultTable table, int row) {
+    const HWND view = Item(TableControl(table));
+    ::SetFocus(view);
+    ListView_SetItemState(view, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    Pump();
+}
+
+// C typed while Ctrl is held: the key state says so while the key's messages are handled.
+void Win32WindowDriver::PressCopy(ResultTable table) {
+    BYTE keys[256] = {};
+    ::GetKeyboardState(keys);
+    const BYTE control = keys[VK_CONTROL];
+    keys[VK_CONTROL] = 0x80;
+    ::SetKeyboardState(keys);
+    PostKey(Item(TableControl(table)), 'C', 0x2E);
+    keys[VK_CONTROL] = control;
+    ::SetKeyboardState(keys);
+}
+
+// The menu opens as a right click at the selected row opens it; a timer that the menu's own
+// loop runs reads its items, then moves down to `item` and presses Enter.
+std::vector<std::string> Win32WindowDriver::ChooseFromMenu(ResultTable table,
+                                                           const std::string& item) {
+    const HWND view = Item(TableControl(table));
+    RECT row{};
+    ListView_GetItemRect(view, ListView_GetNextItem(view, -1, LVNI_SELECTED), &row, LVIR_BOUNDS);
+    POINT at{(row.left + row.right) / 2, (row.top + row.bottom) / 2};
+    ::ClientToScreen(view, &at);
+    s_menuItems.clear();
+    s_menuChoice = item;
+    s_menuOwner = Window();
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 10, &Win32WindowDriver::AnswerMenu);
+    ::SendMessageW(Window(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(view),
+                   MAKELPARAM(at.x, at.y));
+    ::KillTimer(nullptr, timer);
+    Pump();
+    return s_menuItems;
+}
+
+void CALLBACK Win32WindowDriver::AnswerMenu(HWND, UINT, UINT_PTR, DWORD) {
+    const HWND menuWindow = ::FindWindowW(L"#32768", nullptr);
+    if (menuWindow == nullptr || !s_menuItems.empty()) {
+        return;
+    }
+    const auto menu = reinterpret_cast<HMENU>(::SendMessageW(menuWindow, MN_GETHMENU, 0, 0));
+    int choice = 0;
+    for (int index = 0; index < ::GetMenuItemCount(menu); ++index) {
+        wchar_t text[64] = L"";
+        ::GetMenuStringW(menu, static_cast<UINT>(index), text, 64, MF_BYPOSITION);
+        s_menuItems.push_back(FromWide(text));
+        if (s_menuItems.back() == s_menuChoice) {
+            choice = index;
+        }
+    }
+    for (int step = 0; step <= choice; ++step) {
+        ::PostMessageW(s_menuOwner, WM_KEYDOWN, VK_DOWN, 0);
+    }
+    ::PostMessageW(s_menuOwner, WM_KEYDOWN, VK_RETURN, 0);
+}
+
+std::string Win32WindowDriver::ClipboardText() {
+    std::string text;
+    if (::OpenClipboard(Window())) {
+        if (const HANDLE data = ::GetClipboardData(CF_UNICODETEXT)) {
+            text = WithoutCr(FromWide(static_cast<const wchar_t*>(::GlobalLock(data))));
+            ::GlobalUnlock(data);
+        }
+        ::CloseClipboard();
+    }
+    return text;
 }
 
 form::Rect Win32WindowDriver::Geometry(Control control) {
@@ -419,12 +510,40 @@ void Win32WindowDriver::ResizeClient(int width, int height) {
     Pump();
 }
 
-void Win32WindowDriver::ShowError(const std::string& message) {
-    win32::ShowError(message);
+// The client area as it is on the screen: a copy of the window's own pixels.
+std::vector<std::uint32_t> Win32WindowDriver::Capture() {
+    RECT client{};
+    ::GetClientRect(Window(), &client);
+    const HDC window = ::GetDC(Window());
+    const HDC memory = ::CreateCompatibleDC(window);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = client.right;
+    info.bmiHeader.biHeight = -client.bottom;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    const HBITMAP bitmap = ::CreateDIBSection(window, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    const HGDIOBJ old = ::SelectObject(memory, bitmap);
+    ::BitBlt(memory, 0, 0, client.right, client.bottom, window, 0, 0, SRCCOPY);
+    ::GdiFlush();
+    const auto* pixels = static_cast<const std::uint32_t*>(bits);
+    std::vector<std::uint32_t> captured(pixels, pixels + client.right * client.bottom);
+    ::SelectObject(memory, old);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(memory);
+    ::ReleaseDC(Window(), window);
+    return captured;
 }
 
-bool Win32WindowDriver::RunGuarded(const std::function<void()>& body) {
-    return win32::RunGuarded(body);
+void Win32WindowDriver::RedrawAll() {
+    ::RedrawWindow(Window(), nullptr, nullptr,
+                   RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    Pump();
+}
+
+void Win32WindowDriver::ShowError(const std::string& message) {
+    m_form->Form().ShowError(message);
 }
 
 std::unique_ptr<BoxWatch> Win32WindowDriver::WatchBoxes(std::function<bool()> until,

@@ -4,9 +4,12 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
-#include "form1.h"
+#include "tform1.h"
 #include "window_driver.h"
 
 namespace quorvin::testing {
@@ -16,7 +19,7 @@ public:
     void Show(EngineOptions options, const std::filesystem::path& config) override;
     bool Close() override;
     void Destroy() override;
-    QueryView& View() override { return *m_form; }
+    QueryView& View() override { return m_form->Form(); }
 
     std::string Text(Control control) override;
     void SetText(Control control, const std::string& utf8) override;
@@ -36,15 +39,23 @@ public:
     std::vector<int> ColumnWidths(ResultTable table) override;
     int ClientWidth(ResultTable table) override;
 
+    void SelectRow(ResultTable table, int row) override;
+    void PressCopy(ResultTable table) override;
+    std::vector<std::string> ChooseFromMenu(ResultTable table, const std::string& item) override;
+    std::string ClipboardText() override;
+
     std::string StatusPanel(int panel) override;
+    std::vector<form::Rect> StatusPanelPlaces() override;
+    form::Rect StatusBarSize() override;
     bool QueryTickOn() override { return m_form->QueryTickOn(); }
     std::string ClockText(std::chrono::system_clock::time_point when) override;
 
     form::Rect Geometry(Control control) override;
     void ResizeClient(int width, int height) override;
+    std::vector<std::uint32_t> Capture() override;
+    void RedrawAll() override;
 
     void ShowError(const std::string& message) override;
-    bool RunGuarded(const std::function<void()>& body) override;
     std::unique_ptr<BoxWatch> WatchBoxes(std::function<bool()> until,
                                          std::vector<Answer> answers) override;
     bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) override;
@@ -59,6 +70,12 @@ public:
 private:
     void PumpInput();
     void PostKey(HWND target, WPARAM vk, LPARAM scan);
+    static void CALLBACK AnswerMenu(HWND, UINT, UINT_PTR, DWORD);
+
+    // The context menu that ChooseFromMenu answers: its items, the one to choose, its owner.
+    static inline std::vector<std::string> s_menuItems;
+    static inline std::string s_menuChoice;
+    static inline HWND s_menuOwner = nullptr;
 
     std::unique_ptr<win32::TForm1> m_form;
 };

@@ -10,6 +10,7 @@
 
 #include "clock_text.h"
 #include "loopback_server.h"
+#include "wide_text.h"
 #include "win32_driver.h"
 
 namespace quorvin::testing {
@@ -122,23 +123,22 @@ TEST_F(Win32Form1, TheWindowCarriesTheProgramsIcon) {
     EXPECT_NE(::SendMessageW(driver.Window(), WM_GETICON, ICON_SMALL, 0), 0);
 }
 
-struct ClockCase {
-    const char* name;
-    const wchar_t* locale;
-    WORD hour, minute, second;
-    const wchar_t* text;
-};
-
-TEST(Win32ClockText, ShortDateAndLongTimeOrTheDateAloneAtMidnight) {
-    const ClockCase cases[] = {
-        {"zh-CN ordinary", L"zh-CN", 14, 5, 7, L"2024/3/9 14:05:07"},
-        {"zh-CN midnight", L"zh-CN", 0, 0, 0, L"2024/3/9"},
-        {"zh-CN last second", L"zh-CN", 23, 59, 59, L"2024/3/9 23:59:59"},
-        {"en-US ordinary", L"en-US", 14, 5, 7, L"3/9/2024 2:05:07 PM"},
+// The clock's parts in a locale's formats (the rule that joins them is the form's).
+TEST(Win32ClockText, ShortDateAndLongTimeInTheLocalesFormats) {
+    const struct {
+        const wchar_t* locale;
+        WORD hour;
+        const wchar_t* date;
+        const wchar_t* time;
+    } cases[] = {
+        {L"zh-CN", 14, L"2024/3/9", L"14:05:07"},
+        {L"zh-CN", 0, L"2024/3/9", L"00:05:07"},
+        {L"en-US", 14, L"3/9/2024", L"2:05:07 PM"},
     };
-    for (const ClockCase& c : cases) {
-        const SYSTEMTIME when{2024, 3, 6, 9, c.hour, c.minute, c.second, 250};
-        EXPECT_EQ(win32::ClockText(when, c.locale), c.text) << c.name;
+    for (const auto& c : cases) {
+        const SYSTEMTIME when{2024, 3, 6, 9, c.hour, 5, 7, 250};
+        EXPECT_EQ(win32::ShortDate(when, c.locale), c.date) << win32::FromWide(c.locale);
+        EXPECT_EQ(win32::LongTime(when, c.locale), c.time) << win32::FromWide(c.locale);
     }
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -99,19 +100,33 @@ public:
     virtual std::vector<int> ColumnWidths(ResultTable table) = 0;
     virtual int ClientWidth(ResultTable table) = 0;
 
+    // Copying from a table as the user does: selecting a row, then Ctrl+C, or the table's
+    // context menu at the row and its item `item` (the menu's items are returned); and what the
+    // clipboard then holds.
+    virtual void SelectRow(ResultTable table, int row) = 0;
+    virtual void PressCopy(ResultTable table) = 0;
+    virtual std::vector<std::string> ChooseFromMenu(ResultTable table, const std::string& item) = 0;
+    virtual std::string ClipboardText() = 0;
+
     virtual std::string StatusPanel(int panel) = 0;
+    // Each status-bar panel's place inside the bar, and the bar's own size (pixels).
+    virtual std::vector<form::Rect> StatusPanelPlaces() = 0;
+    virtual form::Rect StatusBarSize() = 0;
     virtual bool QueryTickOn() = 0;
-    // The clock's text for `when` as this window formats it in the user's locale.
+    // The clock's date and time for `when` as this window formats them in the user's locale.
     virtual std::string ClockText(std::chrono::system_clock::time_point when) = 0;
 
     // Where a control sits in the window's client area, in pixels at 96 dpi.
     virtual form::Rect Geometry(Control control) = 0;
     // Resizes the client area (pixels at 96 dpi) and lets the layout follow.
     virtual void ResizeClient(int width, int height) = 0;
+    // The client area's pixels as they are on the screen now; and after the whole window has
+    // been drawn anew.
+    virtual std::vector<std::uint32_t> Capture() = 0;
+    virtual void RedrawAll() = 0;
 
-    // The error box and the handler guard of this window.
+    // The error box of this window.
     virtual void ShowError(const std::string& message) = 0;
-    virtual bool RunGuarded(const std::function<void()>& body) = 0;
     virtual std::unique_ptr<BoxWatch> WatchBoxes(std::function<bool()> until,
                                                  std::vector<Answer> answers) = 0;
     // The next box, answered with OK.

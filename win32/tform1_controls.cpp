@@ -5,13 +5,14 @@
 
 #include "control_ids.h"
 #include "dpi.h"
-#include "form1.h"
 #include "form_layout.h"
 #include "form_texts.h"
+#include "log_pane.h"
 #include "picture_button.h"
 #include "provinces.h"
 #include "report_view.h"
 #include "subclass.h"
+#include "tform1.h"
 #include "wide_text.h"
 
 namespace quorvin::win32 {
@@ -35,9 +36,41 @@ void SetFont(HWND control, HFONT font) {
     ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
 }
 
-void Place(HWND control, int left, int top, int width, int height) {
-    ::SetWindowPos(control, nullptr, left, top, width < 0 ? 0 : width, height < 0 ? 0 : height,
-                   SWP_NOZORDER | SWP_NOACTIVATE);
+// The controls' new places, taken in one step when it ends. A control that moves or changes
+// size is drawn anew as a whole: no bits of its old place are carried over.
+class Placement {
+public:
+    explicit Placement(int controls) : m_positions(::BeginDeferWindowPos(controls)) {}
+    ~Placement() {
+        if (m_positions != nullptr) {
+            ::EndDeferWindowPos(m_positions);
+        }
+    }
+    Placement(const Placement&) = delete;
+    Placement& operator=(const Placement&) = delete;
+
+    void Place(HWND control, int left, int top, int width, int height) {
+        if (m_positions != nullptr) {
+            m_positions = ::DeferWindowPos(m_positions, control, nullptr, left, top,
+                                           width < 0 ? 0 : width, height < 0 ? 0 : height,
+                                           SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
+        }
+    }
+
+private:
+    HDWP m_positions;
+};
+
+// A group box draws its frame and caption only; behind the controls it holds, its inside is
+// filled here, as the window itself leaves the place of every child to the child.
+LRESULT CALLBACK GroupBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_ERASEBKGND) {
+        RECT inside{};
+        ::GetClientRect(box, &inside);
+        ::FillRect(reinterpret_cast<HDC>(wParam), &inside, ::GetSysColorBrush(COLOR_BTNFACE));
+        return TRUE;
+    }
+    return CallOwnProc(box, message, wParam, lParam);
 }
 
 // The extent of a label's caption in `font`.
@@ -90,6 +123,7 @@ void TForm1::CreateControls() {
         SetFont(edit, m_font);
         Subclass(edit, &TForm1::EditProc);
     }
+    m_log = std::make_unique<LogPane>(Memo1);
     SpeedButton1 = CreatePictureButton(m_window, id::SpeedButton1, ToWide(kQueryButton).c_str());
     Label1 = MakeControl(m_window, id::Label1, WC_STATICW, kPlateLabel, SS_LEFT | SS_NOPREFIX);
     Label2 = MakeControl(m_window, id::Label2, WC_STATICW, kEngineLabel, SS_LEFT | SS_NOPREFIX);
@@ -107,6 +141,8 @@ void TForm1::CreateControls() {
     for (HWND control : {Label1, Label2, GroupBox1, GroupBox2}) {
         SetFont(control, m_font);
     }
+    Subclass(GroupBox1, GroupBoxProc);
+    Subclass(GroupBox2, GroupBoxProc);
     Layout();
     AddReportColumns(ListView1, kVehicleColumns);
     AddReportColumns(ListView2, kViolationColumns);
@@ -168,37 +204,40 @@ void TForm1::Layout() {
     m_laidOutSize = {width, height};
     m_laidOutDpi = m_dpi;
     const int barTop = height - s(kStatusBarHeight);
-    Place(StatusBar1, 0, barTop, width, s(kStatusBarHeight));
-    const int parts[] = {s(kCreditPanelWidth), s(kCreditPanelWidth + kContactPanelWidth), -1};
-    ::SendMessageW(StatusBar1, SB_SETPARTS, 3, reinterpret_cast<LPARAM>(parts));
-
-    Place(GroupBox1, 0, 0, width, s(kInputGroupHeight));
-    const auto place = [&](HWND control, const Rect& r) {
-        Place(control, s(r.left), s(r.top), s(r.width), s(r.height));
-    };
-    place(Edit1, kEdit1);
-    place(Edit2, kEdit2);
-    place(SpeedButton1, kSpeedButton1);
-    // The drop-down list opens below the field, ten items long.
-    Place(ComboBox1, s(kComboBox1.left), s(kComboBox1.top), s(kComboBox1.width),
-          s(kComboBox1.height) + s(kComboBox1.height) * 10);
     const SIZE label1 = TextSize(Label1, m_font);
     const SIZE label2 = TextSize(Label2, m_font);
-    Place(Label1, s(kLabel1Left), s(kLabel1Top), label1.cx, label1.cy);
-    Place(Label2, s(kLabel2Left), s(kLabel2Top), label2.cx, label2.cy);
+    {
+        Placement placement(13);
+        const auto place = [&](HWND control, const Rect& r) {
+            placement.Place(control, s(r.left), s(r.top), s(r.width), s(r.height));
+        };
+        placement.Place(StatusBar1, 0, barTop, width, s(kStatusBarHeight));
+        placement.Place(GroupBox1, 0, 0, width, s(kInputGroupHeight));
+        place(Edit1, kEdit1);
+        place(Edit2, kEdit2);
+        place(SpeedButton1, kSpeedButton1);
+        // The drop-down list opens below the field, ten items long.
+        placement.Place(ComboBox1, s(kComboBox1.left), s(kComboBox1.top), s(kComboBox1.width),
+                        s(kComboBox1.height) + s(kComboBox1.height) * 10);
+        placement.Place(Label1, s(kLabel1Left), s(kLabel1Top), label1.cx, label1.cy);
+        placement.Place(Label2, s(kLabel2Left), s(kLabel2Top), label2.cx, label2.cy);
 
-    const int groupTop = s(kInputGroupHeight);
-    Place(GroupBox2, 0, groupTop, width, barTop - groupTop);
-    const int left = s(kGroupFrame);
-    const int inner = width - 2 * s(kGroupFrame);
-    int top = groupTop + s(kGroupCaption);
-    Place(ListView1, left, top, inner, s(kVehicleTableHeight));
-    top += s(kVehicleTableHeight);
-    Place(ListView2, left, top, inner, s(kTableHeight));
-    top += s(kViolationPanelHeight);
-    Place(ListView3, left, top, inner, s(kTableHeight));
-    top += s(kDetailPanelHeight);
-    Place(Memo1, left, top, inner, barTop - s(kGroupFrame) - top);
+        const int groupTop = s(kInputGroupHeight);
+        placement.Place(GroupBox2, 0, groupTop, width, barTop - groupTop);
+        const int left = s(kGroupFrame);
+        const int inner = width - 2 * s(kGroupFrame);
+        int top = groupTop + s(kGroupCaption);
+        placement.Place(ListView1, left, top, inner, s(kVehicleTableHeight));
+        top += s(kVehicleTableHeight);
+        placement.Place(ListView2, left, top, inner, s(kTableHeight));
+        top += s(kViolationPanelHeight);
+        placement.Place(ListView3, left, top, inner, s(kTableHeight));
+        top += s(kDetailPanelHeight);
+        placement.Place(Memo1, left, top, inner, barTop - s(kGroupFrame) - top);
+    }
+    const int parts[] = {s(kCreditPanelWidth), s(kCreditPanelWidth + kContactPanelWidth), -1};
+    ::SendMessageW(StatusBar1, SB_SETPARTS, 3, reinterpret_cast<LPARAM>(parts));
+    ::InvalidateRect(StatusBar1, nullptr, TRUE);
 }
 
 void TForm1::CenterOnScreen() {

@@ -18,13 +18,13 @@
 #include <initializer_list>
 
 #include "artwork.h"
-#include "form1.h"
 #include "form_layout.h"
 #include "form_texts.h"
 #include "provinces.h"
 #include "qt_text.h"
 #include "report_view.h"
 #include "status_bar.h"
+#include "tform1.h"
 
 namespace quorvin {
 namespace {
@@ -180,7 +180,7 @@ QWidget* TForm1::BuildInputGroup(QWidget* parent) {
     SpeedButton1->setIconSize({kButtonPicture, kButtonPicture});
     SpeedButton1->setToolTip(ToQString(kQueryButton));
     SpeedButton1->setAccessibleName(ToQString(kQueryButton));
-    connect(SpeedButton1, &QToolButton::clicked, this, &TForm1::SpeedButton1Click);
+    connect(SpeedButton1, &QToolButton::clicked, this, [this] { m_form.SpeedButton1Click(); });
     return group;
 }
 
@@ -189,15 +189,12 @@ QWidget* TForm1::BuildResultGroup(QWidget* parent) {
     auto* layout = new QVBoxLayout(group);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->setSpacing(0);
-    ListView1 = Named(new ReportView(Captions(kVehicleColumns), group), "ListView1");
+    ListView1 = BuildTable("ListView1", ResultTable::Vehicle, group);
     ListView1->setFixedHeight(kVehicleTableHeight);
-    ListView1->setAccessibleName(ToQString(kVehicleTableName));
     layout->addWidget(ListView1);
-    ListView2 = Named(new ReportView(Captions(kViolationColumns), group), "ListView2");
-    ListView2->setAccessibleName(ToQString(kViolationTableName));
+    ListView2 = BuildTable("ListView2", ResultTable::Violation, group);
     layout->addWidget(BuildTablePanel("Panel3", kViolationPanelHeight, ListView2, group));
-    ListView3 = Named(new ReportView(Captions(kDetailColumns), group), "ListView3");
-    ListView3->setAccessibleName(ToQString(kDetailTableName));
+    ListView3 = BuildTable("ListView3", ResultTable::ViolationDetail, group);
     layout->addWidget(BuildTablePanel("Panel2", kDetailPanelHeight, ListView3, group));
     Memo1 = Named(new QPlainTextEdit(group), "Memo1");
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -207,6 +204,14 @@ QWidget* TForm1::BuildResultGroup(QWidget* parent) {
     Memo1->setAccessibleName(ToQString(kLogName));
     layout->addWidget(Memo1, 1);
     return group;
+}
+
+// A result table with its captions and name; copying from it goes to ListViewCopy.
+ReportView* TForm1::BuildTable(const char* name, ResultTable table, QWidget* parent) {
+    auto* view = Named(new ReportView(Captions(ColumnCaptionsOf(table)), parent), name);
+    view->setAccessibleName(ToQString(TableNameOf(table)));
+    connect(view, &ReportView::CopyRequested, this, [this, table] { m_form.ListViewCopy(table); });
+    return view;
 }
 
 // A panel of fixed height holding one table at its top.
@@ -235,12 +240,12 @@ void TForm1::BuildStatusBar() {
 void TForm1::BuildTimers() {
     Timer1 = Named(new QTimer(this), "Timer1");
     Timer1->setInterval(kQueryTickMsecs);
-    connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+    connect(Timer1, &QTimer::timeout, this, [this] { m_form.Timer1Timer(); });
     Timer2 = Named(new QTimer(this), "Timer2");
     Timer2->setSingleShot(true);
     Timer2->setTimerType(Qt::PreciseTimer);
-    connect(Timer2, &QTimer::timeout, this, &TForm1::Timer2Timer);
-    Timer2Timer();
+    connect(Timer2, &QTimer::timeout, this, [this] { m_form.Timer2Timer(); });
+    m_form.Timer2Timer();
 }
 
 void TForm1::CenterOnScreen() {

@@ -1,0 +1,110 @@
+// TForm1's rules, written once for every toolkit: the event handlers and their order, the
+// inputs kept in config.ini, the query engine's view on the controls, the error box and the
+// guard every handler runs in. A toolkit's window makes its controls, gives them to Form1 as
+// form::Controls and hands each of its events to the handler of the same name.
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <exception>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "controls.h"
+#include "query_engine.h"
+#include "query_view.h"
+#include "saved_inputs.h"
+
+namespace quorvin::form {
+
+class Form1 : public QueryView {
+public:
+    // The character code of Enter as the key handlers receive it.
+    static constexpr char16_t kEnter = 13;
+
+    // `configPath` is the full path of config.ini. Nothing runs until FormCreate.
+    Form1(Controls& controls, EngineOptions options, std::filesystem::path configPath);
+    Form1(const Form1&) = delete;
+    Form1& operator=(const Form1&) = delete;
+
+    // Edit1 and Edit2 from config.ini, and back (trimmed): "CarCode" first, then "EngCode".
+    // writeconfig throws SettingsError when the file cannot be written.
+    void readconfig();
+    void writeconfig();
+
+    // The event handlers, each inside the handler guard.
+    void FormCreate();
+    void FormShow();
+    // Saves the inputs; when that fails the error box says why, and CanClose is cleared unless
+    // the user chooses to close without saving.
+    void FormCloseQuery(bool& CanClose);
+    void Edit1KeyPress(char16_t Key);
+    void Edit2KeyPress(char16_t Key);
+    void SpeedButton1Click();
+    void Timer1Timer();
+    void Timer2Timer();
+    // Ctrl+C or "复制" on a table: its selected rows to the clipboard.
+    void ListViewCopy(ResultTable table);
+
+    // The desktop session is ending: as a close request; true when the window may go.
+    bool SessionEnding();
+    // The system asks the program to end (a signal): the inputs are saved without any box, as
+    // nobody may be left to answer one. The program's exit status: 0, or 1 when saving failed
+    // (the reason then goes to standard error).
+    int EndRequested();
+
+    // Runs `body`; true when it returned normally, false when it threw: the error box then
+    // showed the message, and the program goes on.
+    template <typename Body>
+    bool RunGuarded(Body&& body) noexcept;
+    // The application's error box: the message with the full-stop rule, the program's title.
+    void ShowError(const std::string& message) noexcept;
+
+    // The engine's query, for a window that shows how far it is.
+    const QueryState& State() const { return m_engine.State(); }
+
+    // The query view on the controls: texts from the engine shown as form::Controls takes
+    // them, each row's cells filled left to right.
+    std::string ProvinceText() const override;
+    int ProvinceIndex() const override;
+    std::string PlateText() const override;
+    std::string EngineText() const override;
+    void AppendLogLine(const std::string& line) override;
+    int AddRow(ResultTable table) override;
+    void SetCaption(ResultTable table, int row, const std::string& text) override;
+    void AppendSubItem(ResultTable table, int row, const std::string& text) override;
+    void StopQueryTick() override;
+    void RequestQueryTick() override;
+
+private:
+    bool SaveOrAsk();
+    std::vector<int>& FilledColumns(ResultTable table);
+
+    Controls& m_controls;
+    std::filesystem::path m_configPath;
+    SavedInputs m_saved;  // what readconfig found
+    std::function<std::chrono::system_clock::time_point()> m_now;
+    // For each table, how many cells of each row are set: AppendSubItem fills the next one.
+    std::array<std::vector<int>, 3> m_filledColumns;
+    QueryEngine m_engine;
+};
+
+template <typename Body>
+bool Form1::RunGuarded(Body&& body) noexcept {
+    std::string failure;
+    try {
+        std::forward<Body>(body)();
+        return true;
+    } catch (const std::exception& error) {
+        failure = error.what();
+    } catch (...) {
+        failure = "Unknown exception";
+    }
+    ShowError(failure);
+    return false;
+}
+
+}  // namespace quorvin::form

@@ -1,0 +1,436 @@
+// TForm1's rules, once for every toolkit: the handlers and their order, the close flows, the
+// inputs in config.ini, the clock, the query view's rows and log, the error box and the guard,
+// and copying rows; against controls that record what is done to them.
+#include "form1.h"
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <fstream>
+#include <functional>
+#include <stdexcept>
+#include <thread>
+
+#include "form_texts.h"
+#include "loopback_server.h"
+#include "path_text.h"
+#include "recording_controls.h"
+#include "result_tables.h"
+#include "settings_file.h"
+#include "temporary_folder.h"
+#include "text.h"
+
+namespace quorvin::testing {
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+using Calls = std::vector<std::string>;
+
+// The error box's caption: the executable's name without its extension.
+constexpr std::string_view kTitle = "form_tests";
+
+const Calls kStartsAQuery = {"ClearRows 1", "ClearRows 2", "ClearRows 3", "ClearLog",
+                             "StartQueryTick"};
+
+// 2024-03-09 at a local time of day.
+std::chrono::system_clock::time_point LocalTime(int hour, int minute, int second, int msec) {
+    std::tm local{};
+    local.tm_year = 124;
+    local.tm_mon = 2;
+    local.tm_mday = 9;
+    local.tm_hour = hour;
+    local.tm_min = minute;
+    local.tm_sec = second;
+    local.tm_isdst = -1;
+    return std::chrono::system_clock::from_time_t(std::mktime(&local)) +
+           std::chrono::milliseconds(msec);
+}
+
+class Form1Test : public ::testing::Test {
+protected:
+    // Every connection goes to a closed port; the clock stands where `now` says.
+    void Make() {
+        EngineOptions options;
+        options.connectBound = 500ms;
+        options.site = SiteAddress{"127.0.0.1", m_closed.Port()};
+        options.clock = [this] { return now; };
+        m_form = std::make_unique<form::Form1>(controls, std::move(options), Config());
+        m_form->FormCreate();
+    }
+    form::Form1& Form() { return *m_form; }
+    fs::path Config() const { return m_folder.Path() / "config.ini"; }
+    // Calls made from here on.
+    Calls CallsAfter(const std::function<void()>& action) {
+        controls.calls.clear();
+        action();
+        return controls.calls;
+    }
+    void Fill(const std::string& plate, const std::string& engine) {
+        controls.edit1 = plate;
+        controls.edit2 = engine;
+    }
+    // A folder where config.ini should be: it cannot be written as a file.
+    void MakeConfigUnwritable() { ASSERT_TRUE(fs::create_directory(Config())); }
+    std::string UnableToWrite() const { return "Unable to write to " + PathToUtf8(Config()) + "."; }
+
+    RecordingControls controls;
+    std::chrono::system_clock::time_point now = LocalTime(14, 5, 7, 250);
+    TemporaryFolder m_folder;
+    ClosedLoopbackPort m_closed;
+    std::unique_ptr<form::Form1> m_form;
+};
+
+// --- config.ini ---------------------------------------------------------------------------------
+
+TEST_F(Form1Test, CreationFillsTheEditsFromTheFileOrLeavesThemEmpty) {
+    const struct {
+        const char* name;
+        const char* file;  // nullptr: none
+        Calls calls;
+    } cases[] = {
+        {"no file", nullptr, {"SetEditText Edit1 ", "SetEditText Edit2 "}},
+        {"any case of the section",
+         "[CAR]\r\nCarCode=A12345\r\nEngCode=E6789\r\n",
+         {"SetEditText Edit1 A12345", "SetEditText Edit2 E6789"}},
+        {"bytes that do not decode",
+         "[Car]\r\nCarCode=A1\xff\r\n",
+         {"SetEditText Edit1 A1\uFFFD", "SetEditText Edit2 "}},
+    };
+    for (const auto& c : cases) {
+        fs::remove(Config());
+        if (c.file != nullptr) {
+            std::ofstream(Config(), std::ios::binary) << c.file;
+        }
+        controls.calls.clear();
+        Make();
+        EXPECT_EQ(controls.calls, c.calls) << c.name;
+    }
+}
+
+TEST_F(Form1Test, InputsGoBackByteForByteWhileTheEditShowsThemUnchanged) {
+    const std::string bytes =
+        "[Car]\r\nCarCode=A1\xff\xfe"
+        "2\r\nEngCode=E1\r\n";
+    std::ofstream(Config(), std::ios::binary) << bytes;
+    Make();
+    EXPECT_EQ(Form().PlateText(), DecodeCp936("A1\xff\xfe"
+                                              "2"));  // what a query sends
+    Form().writeconfig();
+    std::ifstream in(Config(), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), bytes);
+    controls.edit1 = "B2";  // the user typed over it
+    EXPECT_EQ(Form().PlateText(), "B2");
+}
+
+TEST_F(Form1Test, SavingStoresBothInputsTrimmed) {
+    Make();
+    Fill("  B67890 ", "\tE123  ");
+    Form().writeconfig();
+    EXPECT_EQ(ReadSetting(Config(), "car", "CarCode"), "B67890");
+    EXPECT_EQ(ReadSetting(Config(), "car", "EngCode"), "E123");
+}
+
+// A close request and the end of the desktop session save the inputs; when that fails, the
+// error box says why and the user may close without saving (No, the default, keeps the window).
+TEST_F(Form1Test, ClosingSavesOrAsksWhetherToCloseWithoutSaving) {
+    const ShownBox error{"error", std::string(kTitle), ""};
+    const ShownBox question{"question", std::string(kTitle),
+                            std::string(form::kCloseWithoutSaving)};
+    const struct {
+        const char* name;
+        bool writable;
+        std::deque<bool> answers;
+        bool canClose;
+        bool asked;
+    } cases[] = {
+        {"saved", true, {}, true, false},
+        {"not saved, the user keeps the window", false, {false}, false, true},
+        {"not saved, the user closes without saving", false, {true}, true, true},
+    };
+    using Close = std::function<bool(form::Form1&)>;
+    const std::pair<const char*, Close> requests[] = {
+        {"FormCloseQuery",
+         [](form::Form1& form) {
+             bool CanClose = true;
+             form.FormCloseQuery(CanClose);
+             return CanClose;
+         }},
+        {"SessionEnding", [](form::Form1& form) { return form.SessionEnding(); }},
+    };
+    for (const auto& [request, close] : requests) {
+        for (const auto& c : cases) {
+            fs::remove_all(Config());
+            Make();
+            Fill("A12345", "E6789");
+            if (!c.writable) {
+                MakeConfigUnwritable();
+            }
+            controls.boxes.clear();
+            controls.answers = c.answers;
+            EXPECT_EQ(close(Form()), c.canClose) << request << ": " << c.name;
+            if (c.asked) {
+                ShownBox shown = error;
+                shown.text = UnableToWrite();
+                EXPECT_EQ(controls.boxes, (std::vector{shown, question}))
+                    << request << ": " << c.name;
+            } else {
+                EXPECT_TRUE(controls.boxes.empty()) << request << ": " << c.name;
+                EXPECT_EQ(ReadSetting(Config(), "car", "CarCode"), "A12345") << request;
+            }
+        }
+    }
+}
+
+// A signal to end: no box (nobody may be left to answer it), the exit status tells.
+TEST_F(Form1Test, AnEndRequestSavesWithoutAnyBox) {
+    Make();
+    Fill("A12345", "E6789");
+    EXPECT_EQ(Form().EndRequested(), 0);
+    EXPECT_EQ(ReadSetting(Config(), "car", "EngCode"), "E6789");
+    fs::remove(Config());
+    MakeConfigUnwritable();
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(Form().EndRequested(), 1);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "quorvin: " + UnableToWrite().substr(0, UnableToWrite().size() - 1) +
+                  "; ending without saving the inputs\n");
+    EXPECT_TRUE(controls.boxes.empty());
+}
+
+// --- The handlers -------------------------------------------------------------------------------
+
+TEST_F(Form1Test, ShowingFocusesThePlate) {
+    Make();
+    EXPECT_EQ(CallsAfter([this] { Form().FormShow(); }), Calls{"FocusEdit Edit1"});
+}
+
+TEST_F(Form1Test, KeysInTheEdits) {
+    const struct {
+        const char* name;
+        form::Edit edit;
+        char16_t key;
+        const char* plate;
+        Calls calls;
+    } cases[] = {
+        {"Enter in Edit1 moves to Edit2", form::Edit::Edit1, 13, "A12345", {"FocusEdit Edit2"}},
+        {"another key in Edit1", form::Edit::Edit1, u'a', "A12345", {}},
+        {"another key in Edit2", form::Edit::Edit2, u'a', "A12345", {}},
+        {"Enter in Edit2 starts a query", form::Edit::Edit2, 13, "A12345", kStartsAQuery},
+        {"Enter in Edit2 checks the input", form::Edit::Edit2, 13, " ", {"Box warning"}},
+    };
+    Make();
+    for (const auto& c : cases) {
+        Fill(c.plate, "E6789");
+        const Calls calls = CallsAfter([&] {
+            c.edit == form::Edit::Edit1 ? Form().Edit1KeyPress(c.key) : Form().Edit2KeyPress(c.key);
+        });
+        EXPECT_EQ(calls, c.calls) << c.name;
+    }
+}
+
+// Blank input: the warning, and nothing else happens, even to a query under way.
+TEST_F(Form1Test, BlankInputWarnsAndLeavesTheQueryUnderWayAlone) {
+    const struct {
+        const char* name;
+        const char* plate;
+        const char* engine;
+    } cases[] = {
+        {"empty plate", "", "E6789"},
+        {"blank plate", " \t ", "E6789"},
+        {"empty engine number", "A12345", ""},
+        {"blank engine number", "A12345", "   "},
+    };
+    Make();
+    Fill("A12345", "E6789");
+    Form().SpeedButton1Click();
+    Form().Timer1Timer();  // the portal request is out
+    for (const auto& c : cases) {
+        Fill(c.plate, c.engine);
+        controls.boxes.clear();
+        EXPECT_EQ(CallsAfter([this] { Form().SpeedButton1Click(); }), Calls{"Box warning"})
+            << c.name;
+        EXPECT_EQ(controls.boxes,
+                  (std::vector<ShownBox>{{"warning", std::string(form::kWarningCaption),
+                                          std::string(form::kInputWarning)}}))
+            << c.name;
+        EXPECT_TRUE(Form().State().Busy) << c.name;
+        EXPECT_TRUE(controls.queryTickOn) << c.name;
+    }
+}
+
+// A click clears the tables and the log and starts again from the first stage, whatever the
+// state of the last query; the edits keep what was typed.
+TEST_F(Form1Test, AClickStartsTheQueryOverFromItsFirstStage) {
+    Make();
+    Fill(" A12345 ", "E6789");
+    Form().SpeedButton1Click();
+    Form().Timer1Timer();
+    ASSERT_TRUE(Form().State().Busy);
+    EXPECT_EQ(CallsAfter([this] { Form().SpeedButton1Click(); }), kStartsAQuery);
+    EXPECT_EQ(Form().State().QueryStage, Stage::Portal);
+    EXPECT_EQ(Form().State().RequestKind, Stage::None);
+    EXPECT_FALSE(Form().State().Busy);
+    EXPECT_EQ(controls.edit1, " A12345 ");
+}
+
+// The query tick reaches the engine, which writes its start line through the form.
+TEST_F(Form1Test, TheQueryTickRunsTheEngine) {
+    Make();
+    Fill("a12345", "E6789");
+    Form().SpeedButton1Click();
+    Form().Timer1Timer();
+    ASSERT_EQ(controls.log.size(), 1u);
+    EXPECT_TRUE(controls.log[0].ends_with("：机动车京a12345开始查询")) << controls.log[0];
+    // The refused connection asks for a tick of its own.
+    for (int i = 0; i < 500 && controls.postedTicks == 0; ++i) {
+        std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_GT(controls.postedTicks, 0);
+}
+
+// --- The clock ----------------------------------------------------------------------------------
+
+TEST_F(Form1Test, TheClockShowsDateAndTimeOrTheDateAloneAtMidnight) {
+    const struct {
+        const char* name;
+        int hour, minute, second, msec;
+        bool withTime;
+        int wake;  // just after the next second boundary
+    } cases[] = {
+        {"ordinary", 14, 5, 7, 250, true, 751},
+        {"midnight", 0, 0, 0, 400, false, 601},
+        {"a second after midnight", 0, 0, 1, 0, true, 1001},
+        {"the last second of the day", 23, 59, 59, 999, true, 2},
+    };
+    Make();
+    for (const auto& c : cases) {
+        now = LocalTime(c.hour, c.minute, c.second, c.msec);
+        Form().Timer2Timer();
+        const std::string date = controls.ShortDate(now);
+        EXPECT_EQ(controls.clockText, c.withTime ? date + " " + controls.LongTime(now) : date)
+            << c.name;
+        EXPECT_EQ(controls.clockWake, c.wake) << c.name;
+    }
+}
+
+// --- The query view -----------------------------------------------------------------------------
+
+TEST_F(Form1Test, RowsFillLeftToRightAndWhatHasNoColumnIsDropped) {
+    Make();
+    QueryView& view = Form();
+    EXPECT_EQ(view.AddRow(ResultTable::Violation), 0);
+    const int row = view.AddRow(ResultTable::Violation);
+    view.SetCaption(ResultTable::Violation, row, "1");
+    for (const char* text : {"a", "b", "c", "d", "beyond the last column"}) {
+        view.AppendSubItem(ResultTable::Violation, row, text);
+    }
+    view.AppendSubItem(ResultTable::Violation, 0, "first row");
+    view.AppendSubItem(ResultTable::Violation, 7, "no such row");
+    view.AppendSubItem(ResultTable::Vehicle, 0, "no such table row");
+    EXPECT_EQ(controls.tables[ResultTable::Violation],
+              (form::Rows{{"", "first row", "", "", ""}, {"1", "a", "b", "c", "d"}}));
+    EXPECT_TRUE(controls.tables[ResultTable::Vehicle].empty());
+    // A new query starts every row afresh.
+    Fill("A12345", "E6789");
+    Form().SpeedButton1Click();
+    EXPECT_EQ(view.AddRow(ResultTable::Violation), 0);
+    view.AppendSubItem(ResultTable::Violation, 0, "time");
+    EXPECT_EQ(controls.tables[ResultTable::Violation], (form::Rows{{"", "time", "", "", ""}}));
+}
+
+TEST_F(Form1Test, BytesThatDidNotDecodeShowAsReplacements) {
+    Make();
+    QueryView& view = Form();
+    const std::string broken = DecodeCp936("\xff\x81");
+    view.AppendLogLine("log " + broken);
+    const int row = view.AddRow(ResultTable::Vehicle);
+    view.SetCaption(ResultTable::Vehicle, row, "c" + broken);
+    view.AppendSubItem(ResultTable::Vehicle, row, "x" + broken);
+    EXPECT_EQ(controls.log, Calls{"log \uFFFD\uFFFD"});
+    EXPECT_EQ(controls.tables[ResultTable::Vehicle].at(0).at(0), "c\uFFFD\uFFFD");
+    EXPECT_EQ(controls.tables[ResultTable::Vehicle].at(0).at(1), "x\uFFFD\uFFFD");
+}
+
+// --- Copying ------------------------------------------------------------------------------------
+
+TEST_F(Form1Test, CopyingPutsTheSelectedRowsOnTheClipboard) {
+    Make();
+    QueryView& view = Form();
+    for (const char* caption : {"1", "2"}) {
+        const int row = view.AddRow(ResultTable::Violation);
+        view.SetCaption(ResultTable::Violation, row, caption);
+        view.AppendSubItem(ResultTable::Violation, row, "2024-03-09 10:00");
+        view.AppendSubItem(ResultTable::Violation, row, "长安街");
+    }
+    const struct {
+        const char* name;
+        std::vector<int> selected;
+        Calls calls;
+    } cases[] = {
+        {"nothing selected", {}, {}},
+        {"one row", {1}, {"SetClipboardText 2\t2024-03-09 10:00\t长安街\t\t"}},
+        {"two rows",
+         {0, 1},
+         {"SetClipboardText 1\t2024-03-09 10:00\t长安街\t\t\n2\t2024-03-09 10:00\t长安街\t\t"}},
+    };
+    for (const auto& c : cases) {
+        controls.selected[ResultTable::Violation] = c.selected;
+        EXPECT_EQ(CallsAfter([this] { Form().ListViewCopy(ResultTable::Violation); }), c.calls)
+            << c.name;
+    }
+}
+
+// --- The error box and the handler guard --------------------------------------------------------
+
+TEST_F(Form1Test, TheErrorBoxAddsAFullStopAfterALastCharacterThatSortsAfterIt) {
+    const struct {
+        const char* name;
+        const char* message;
+        const char* shown;
+    } cases[] = {
+        {"ends in a bracket", "List index out of bounds (3)", "List index out of bounds (3)"},
+        {"ends in a letter", "err find file", "err find file."},
+        {"ends in a path", "Unable to write to /tmp/q/config.ini",
+         "Unable to write to /tmp/q/config.ini."},
+        {"ends in a full stop", "Already ended.", "Already ended."},
+        {"ends in a hyphen", "dash -", "dash -"},
+        {"ends in a blank", "blank ", "blank "},
+        {"ends in a slash", "folder/", "folder/."},
+        {"ends in a digit", "code 0", "code 0."},
+        {"ends in a Chinese character", "无法连接", "无法连接."},
+        {"empty", "", ""},
+    };
+    Make();
+    for (const auto& c : cases) {
+        controls.boxes.clear();
+        Form().ShowError(c.message);
+        EXPECT_EQ(controls.boxes, (std::vector<ShownBox>{{"error", std::string(kTitle), c.shown}}))
+            << c.name;
+    }
+}
+
+TEST_F(Form1Test, TheGuardShowsWhatEscapesAHandlerAndGoesOn) {
+    const struct {
+        const char* name;
+        std::function<void()> body;
+        const char* shown;
+    } cases[] = {
+        {"engine error", [] { throw ListIndexError(3); }, "List index out of bounds (3)"},
+        {"settings error", [] { throw SettingsError("err find file"); }, "err find file."},
+        {"anything else", [] { throw 42; }, "Unknown exception."},
+    };
+    Make();
+    for (const auto& c : cases) {
+        controls.boxes.clear();
+        EXPECT_FALSE(Form().RunGuarded(c.body)) << c.name;
+        EXPECT_EQ(controls.boxes, (std::vector<ShownBox>{{"error", std::string(kTitle), c.shown}}))
+            << c.name;
+    }
+    bool ran = false;
+    EXPECT_TRUE(Form().RunGuarded([&ran] { ran = true; }));
+    EXPECT_TRUE(ran);
+}
+
+}  // namespace
+}  // namespace quorvin::testing

@@ -1,0 +1,64 @@
+// Both windows against a site that misbehaves: they go on while it never answers, and a new
+// query leaves the old one's late answer unshown.
+#include <set>
+
+#include "fixtures.h"
+#include "text.h"
+#include "window_case.h"
+
+namespace quorvin::testing {
+namespace {
+
+// Against a site that takes the request and never answers, the window goes on: its clock
+// ticks, the edits take text, and the query shows its start line and waits.
+TEST_F(WindowCase, TheWindowGoesOnWhileTheSiteNeverAnswers) {
+    Reply never;
+    never.holdOpen = true;
+    LoopbackServer site({never});
+    EngineOptions options = Options();
+    options.site = SiteAddress{"127.0.0.1", site.Port()};
+    options.readBound = 60s;
+    Show(std::move(options));
+    Fill("A12345", "E6789");
+    driver->Click();
+    ASSERT_TRUE(driver->WaitUntil([&site] { return site.Requests().size() == 1; }, 5s));
+    std::set<std::string> clockTexts;
+    driver->WaitUntil(
+        [&] {
+            clockTexts.insert(driver->StatusPanel(2));
+            return clockTexts.size() >= 3;
+        },
+        5s);
+    EXPECT_GE(clockTexts.size(), 3u);  // a window that froze shows one
+    driver->SetText(Control::Edit2, "E1");
+    EXPECT_EQ(driver->Text(Control::Edit2), "E1");
+    EXPECT_EQ(LineCount(Log()), 1);
+    EXPECT_TRUE(driver->QueryTickOn());
+}
+
+// A new query during an exchange: the old answer, when it comes, is never shown.
+TEST_F(WindowCase, ANewQueryAbandonsTheOneInFlight) {
+    const std::string normal =
+        EncodeCp936(Replaced(FixturePage("vehicle_normal.http"), "沪B67890", "京B67890"));
+    Reply late{ReadFixture("pages/vehicle_unprocessed.http")};
+    late.delay = 1s;
+    LoopbackServer site({Reply{""}, late, Reply{""}, Reply{normal}});
+    EngineOptions options = Options();
+    options.site = SiteAddress{"127.0.0.1", site.Port()};
+    Show(std::move(options));
+    Fill("A12345", "E6789");
+    driver->Click();
+    ASSERT_TRUE(driver->WaitUntil([&site] { return site.Requests().size() >= 2; }, 5s));
+    Fill("B67890", "E6789");
+    driver->Click();
+    ASSERT_TRUE(driver->WaitUntil([this] { return !driver->QueryTickOn(); }, 5s));
+    driver->Wait(1500ms);  // the late answer has come and gone
+    const Rows vehicle = driver->Rows(ResultTable::Vehicle);
+    ASSERT_EQ(vehicle.size(), 1u);
+    EXPECT_EQ(vehicle[0][0], "京B67890");
+    EXPECT_TRUE(driver->Rows(ResultTable::Violation).empty());
+    EXPECT_EQ(LineCount(Log()), 2);
+}
+
+}  // namespace
+}  // namespace quorvin::testing
