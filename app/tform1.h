@@ -75,6 +75,7 @@ private:
     void ShowError(const std::string& caption, const std::string& text) override;
     bool Ask(const std::string& caption, const std::string& text) override;
     void SetClipboardText(const std::string& text) override;
+    void ShowBusyPointer(bool busy) override;
     QLineEdit* EditOf(form::Edit edit) const;
     ReportView* Table(ResultTable table) const;
 

@@ -135,6 +135,15 @@ void TForm1::SetClipboardText(const std::string& text) {
     QGuiApplication::clipboard()->setText(ToQString(text));
 }
 
+// Over the whole window; the edits keep their text pointer.
+void TForm1::ShowBusyPointer(bool busy) {
+    if (busy) {
+        setCursor(Qt::BusyCursor);
+    } else {
+        unsetCursor();
+    }
+}
+
 QLineEdit* TForm1::EditOf(form::Edit edit) const {
     return edit == form::Edit::Edit1 ? Edit1 : Edit2;
 }

@@ -64,6 +64,10 @@ public:
 
     // The system's clipboard.
     virtual void SetClipboardText(const std::string& text) = 0;
+
+    // The pointer over the window: the one that says "working in the background", or the
+    // ordinary one.
+    virtual void ShowBusyPointer(bool busy) = 0;
 };
 
 }  // namespace quorvin::form

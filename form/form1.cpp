@@ -107,6 +107,7 @@ void Form1::SpeedButton1Click() {
         }
         m_controls.ClearLog();
         m_controls.StartQueryTick();
+        m_controls.ShowBusyPointer(true);
     });
 }
 
@@ -194,8 +195,10 @@ void Form1::AppendSubItem(ResultTable table, int row, const std::string& text) {
     }
 }
 
+// The query can go no further: it is over, or halted.
 void Form1::StopQueryTick() {
     m_controls.StopQueryTick();
+    m_controls.ShowBusyPointer(false);
 }
 
 void Form1::RequestQueryTick() {

@@ -1,7 +1,9 @@
 // TForm1's rules, written once for every toolkit: the event handlers and their order, the
 // inputs kept in config.ini, the query engine's view on the controls, the error box and the
-// guard every handler runs in. A toolkit's window makes its controls, gives them to Form1 as
-// form::Controls and hands each of its events to the handler of the same name.
+// guard every handler runs in. While a query is under way (from its start until the engine
+// stops the tick, as it does when the query is over or halted) the pointer says so. A toolkit's
+// window makes its controls, gives them to Form1 as form::Controls and hands each of its events to
+// the handler of the same name.
 #pragma once
 
 #include <array>

@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include <string_view>
+
 #include "control_ids.h"
 #include "dpi.h"
 #include "form_texts.h"
@@ -127,6 +129,11 @@ LRESULT TForm1::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return OnContextMenu(
                 reinterpret_cast<HWND>(wParam),
                 {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+        case WM_SETCURSOR:
+            if (OnSetCursor(reinterpret_cast<HWND>(wParam), LOWORD(lParam))) {
+                return TRUE;
+            }
+            break;
         case WM_DRAWITEM:
             DrawPictureButton(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam), m_picture,
                               Scaled(form::kButtonPicture, m_dpi));
@@ -208,6 +215,18 @@ LRESULT TForm1::OnContextMenu(HWND control, POINT at) {
         m_form.ListViewCopy(table);
     }
     return 0;
+}
+
+// While a query is under way, the pointer over the window and its controls says "working in the
+// background"; the edits keep their text pointer. True when the pointer was set here.
+bool TForm1::OnSetCursor(HWND under, int hit) {
+    wchar_t kind[16] = L"";
+    ::GetClassNameW(under, kind, 16);
+    if (!m_busyPointer || hit != HTCLIENT || std::wstring_view(kind) == WC_EDITW) {
+        return false;
+    }
+    ::SetCursor(::LoadCursorW(nullptr, MAKEINTRESOURCEW(32650)));  // IDC_APPSTARTING
+    return true;
 }
 
 LRESULT TForm1::OnTimer(UINT_PTR timer) {

@@ -58,6 +58,7 @@ private:
     LRESULT OnEndSession(bool ending);
     LRESULT OnDestroy();
     LRESULT OnContextMenu(HWND control, POINT at);
+    bool OnSetCursor(HWND under, int hit);
 
     // tform1_controls.cpp: the controls, fonts and pictures for the DPI, the layout.
     void CreateControls();
@@ -88,6 +89,7 @@ private:
     void ShowError(const std::string& caption, const std::string& text) override;
     bool Ask(const std::string& caption, const std::string& text) override;
     void SetClipboardText(const std::string& text) override;
+    void ShowBusyPointer(bool busy) override;
     HWND EditOf(form::Edit edit) const;
     HWND Table(ResultTable table) const;
     // The table that `control` is, if it is one.
@@ -107,6 +109,7 @@ private:
     bool m_shown = false;
     bool m_queryTickOn = false;
     bool m_quitWhenDestroyed = false;
+    bool m_busyPointer = false;  // a query is under way
 
     HWND GroupBox1 = nullptr;
     HWND Label1 = nullptr;

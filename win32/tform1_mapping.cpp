@@ -159,6 +159,18 @@ void TForm1::SetClipboardText(const std::string& text) {
     ::CloseClipboard();
 }
 
+// The pointer changes at once when it is over the window, not only at its next move.
+void TForm1::ShowBusyPointer(bool busy) {
+    m_busyPointer = busy;
+    POINT at{};
+    ::GetCursorPos(&at);
+    const HWND under = ::WindowFromPoint(at);
+    if (under == m_window || ::IsChild(m_window, under)) {
+        ::SendMessageW(under, WM_SETCURSOR, reinterpret_cast<WPARAM>(under),
+                       MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    }
+}
+
 HWND TForm1::EditOf(form::Edit edit) const {
     return edit == form::Edit::Edit1 ? Edit1 : Edit2;
 }

@@ -307,6 +307,7 @@ public:
         return {0, 0, bar->width(), bar->height()};
     }
     bool QueryTickOn() override { return Find<QTimer>("Timer1")->isActive(); }
+    bool BusyPointer() override { return m_form->cursor().shape() == Qt::BusyCursor; }
     std::string ClockText(std::chrono::system_clock::time_point when) override {
         const auto msecs =
             std::chrono::duration_cast<std::chrono::milliseconds>(when.time_since_epoch());

@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "fixtures.h"
 #include "form_texts.h"
 #include "loopback_server.h"
 #include "path_text.h"
@@ -30,8 +31,8 @@ using Calls = std::vector<std::string>;
 // The error box's caption: the executable's name without its extension.
 constexpr std::string_view kTitle = "form_tests";
 
-const Calls kStartsAQuery = {"ClearRows 1", "ClearRows 2", "ClearRows 3", "ClearLog",
-                             "StartQueryTick"};
+const Calls kStartsAQuery = {"ClearRows 1", "ClearRows 2",    "ClearRows 3",
+                             "ClearLog",    "StartQueryTick", "ShowBusyPointer on"};
 
 // 2024-03-09 at a local time of day.
 std::chrono::system_clock::time_point LocalTime(int hour, int minute, int second, int msec) {
@@ -287,6 +288,43 @@ TEST_F(Form1Test, TheQueryTickRunsTheEngine) {
         std::this_thread::sleep_for(10ms);
     }
     EXPECT_GT(controls.postedTicks, 0);
+}
+
+// The pointer says "working" from the click until the engine stops the tick: when the query
+// halts, ends, or when a new query that took the place of an abandoned one does.
+TEST_F(Form1Test, ThePointerIsBusyWhileAQueryIsUnderWay) {
+    const std::string normal =
+        EncodeCp936(Replaced(FixturePage("vehicle_normal.http"), "沪B67890", "京A12345"));
+    const struct {
+        const char* name;
+        std::vector<Reply> site;
+        int clicks;
+    } cases[] = {
+        {"halts at an unknown vehicle", {Reply{""}, Reply{"HTTP/1.1 200 OK\r\n\r\nnone"}}, 1},
+        {"ends after the vehicle row", {Reply{""}, Reply{normal}}, 1},
+        {"a new query abandons the first", {Reply{""}, Reply{normal}}, 2},
+    };
+    for (const auto& c : cases) {
+        LoopbackServer site(c.site);
+        EngineOptions options;
+        options.site = SiteAddress{"127.0.0.1", site.Port()};
+        form::Form1 form(controls, std::move(options), Config());
+        Fill("A12345", "E6789");
+        for (int click = 0; click < c.clicks; ++click) {
+            form.SpeedButton1Click();
+            form.Timer1Timer();
+            EXPECT_TRUE(controls.busyPointer) << c.name;
+        }
+        for (int tick = 0; tick < 500 && controls.queryTickOn; ++tick) {
+            std::this_thread::sleep_for(10ms);
+            form.Timer1Timer();
+            if (controls.queryTickOn) {
+                EXPECT_TRUE(controls.busyPointer) << c.name;
+            }
+        }
+        EXPECT_FALSE(controls.queryTickOn) << c.name;
+        EXPECT_FALSE(controls.busyPointer) << c.name;
+    }
 }
 
 // --- The clock ----------------------------------------------------------------------------------

@@ -40,6 +40,7 @@ public:
     int clockWake = -1;
     std::vector<ShownBox> boxes;
     std::string clipboard;
+    bool busyPointer = false;
     // Every change, in order: "SetEditText Edit1 A1", "FocusEdit Edit2", "ClearRows 1" ...
     std::vector<std::string> calls;
 
@@ -124,6 +125,10 @@ public:
     void SetClipboardText(const std::string& text) override {
         clipboard = text;
         calls.push_back("SetClipboardText " + text);
+    }
+    void ShowBusyPointer(bool busy) override {
+        busyPointer = busy;
+        calls.push_back(busy ? "ShowBusyPointer on" : "ShowBusyPointer off");
     }
 
 private:

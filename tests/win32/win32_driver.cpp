@@ -408,6 +408,13 @@ form::Rect Win32WindowDriver::StatusBarSize() {
     return {0, 0, client.right, client.bottom};
 }
 
+// The pointer the window sets over its client area, as when the mouse moves there.
+bool Win32WindowDriver::BusyPointer() {
+    ::SendMessageW(Window(), WM_SETCURSOR, reinterpret_cast<WPARAM>(Window()),
+                   MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    return ::GetCursor() == ::LoadCursorW(nullptr, MAKEINTRESOURCEW(32650));  // IDC_APPSTARTING
+}
+
 std::string Win32WindowDriver::ClockText(std::chrono::system_clock::time_point when) {
     const SYSTEMTIME local = win32::LocalSystemTime(when);
     return FromWide(win32::ShortDate(local) + L' ' + win32::LongTime(local));

@@ -48,6 +48,7 @@ public:
     std::vector<form::Rect> StatusPanelPlaces() override;
     form::Rect StatusBarSize() override;
     bool QueryTickOn() override { return m_form->QueryTickOn(); }
+    bool BusyPointer() override;
     std::string ClockText(std::chrono::system_clock::time_point when) override;
 
     form::Rect Geometry(Control control) override;

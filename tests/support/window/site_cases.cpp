@@ -60,5 +60,39 @@ TEST_F(WindowCase, ANewQueryAbandonsTheOneInFlight) {
     EXPECT_EQ(LineCount(Log()), 2);
 }
 
+// The pointer says "working" while the query is under way, and is the ordinary one again once
+// the query has ended, halted, or (after an abandon) the query that replaced it has.
+TEST_F(WindowCase, ThePointerIsBusyWhileAQueryIsUnderWay) {
+    const std::string normal =
+        EncodeCp936(Replaced(FixturePage("vehicle_normal.http"), "沪B67890", "京A12345"));
+    Reply slow{"HTTP/1.1 200 OK\r\n\r\nno such vehicle"};
+    slow.delay = 300ms;
+    const struct {
+        const char* name;
+        std::vector<Reply> site;
+        int clicks;
+    } cases[] = {
+        {"ends", {Reply{""}, Reply{normal}}, 1},
+        {"halts", {Reply{""}, slow}, 1},
+        {"abandoned for a new query", {Reply{""}, slow, Reply{""}, Reply{normal}}, 2},
+    };
+    for (const auto& c : cases) {
+        LoopbackServer site(c.site);
+        EngineOptions options = Options();
+        options.site = SiteAddress{"127.0.0.1", site.Port()};
+        Show(std::move(options));
+        EXPECT_FALSE(driver->BusyPointer()) << c.name;
+        Fill("A12345", "E6789");
+        for (int click = 0; click < c.clicks; ++click) {
+            driver->Click();
+            EXPECT_TRUE(driver->BusyPointer()) << c.name;
+            ASSERT_TRUE(driver->WaitUntil([&] { return site.Connections() >= 2 * click + 2; }, 5s));
+        }
+        EXPECT_TRUE(driver->WaitUntil([this] { return !driver->QueryTickOn(); }, 5s)) << c.name;
+        EXPECT_FALSE(driver->BusyPointer()) << c.name;
+        driver->Destroy();
+    }
+}
+
 }  // namespace
 }  // namespace quorvin::testing

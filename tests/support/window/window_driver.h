@@ -113,6 +113,8 @@ public:
     virtual std::vector<form::Rect> StatusPanelPlaces() = 0;
     virtual form::Rect StatusBarSize() = 0;
     virtual bool QueryTickOn() = 0;
+    // Whether the pointer over the window says "working in the background".
+    virtual bool BusyPointer() = 0;
     // The clock's date and time for `when` as this window formats them in the user's locale.
     virtual std::string ClockText(std::chrono::system_clock::time_point when) = 0;
 
