@@ -1,10 +1,12 @@
 #include "application.h"
 
+#include <QAccessible>
 #include <QTranslator>
 
 #include "artwork.h"
 #include "cursor_blink_timeout.h"
 #include "program_info.h"
+#include "province_accessible.h"
 
 namespace quorvin {
 
@@ -20,6 +22,7 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
         installTranslator(qtTexts);
     }
     setWindowIcon(WindowIcon());
+    QAccessible::installFactory(&ProvinceAccessible::Factory);
     new CursorBlinkTimeout(10'000, this);
 }
 

@@ -13,13 +13,17 @@ namespace {
 
 constexpr int kUsageError = 2;
 
-// The options Qt's application object takes from the command line itself, on Linux; the value
-// name is empty for those that take no value.
+// Every option Qt's application object takes from the command line itself on Linux (Qt 6, the
+// X11 platform), as Qt's documentation and its libraries list them; the value name is empty for
+// those that take no value. They are left to Qt.
 struct QtOption {
     const char* name;
     const char* valueName;
 };
 constexpr QtOption kQtOptions[] = {
+    // QCoreApplication.
+    {"qmljsdebugger", "port"},
+    // QGuiApplication.
     {"platform", "platformName[:options]"},
     {"platformpluginpath", "path"},
     {"platformtheme", "platformTheme"},
@@ -29,9 +33,17 @@ constexpr QtOption kQtOptions[] = {
     {"qwindowtitle", "title"},
     {"reverse", ""},
     {"session", "session"},
-    {"qmljsdebugger", "value"},
+    {"testability", ""},
+    // QGuiApplication on X11, and the X11 platform itself.
     {"display", "hostname:screen_number"},
     {"geometry", "geometry"},
+    {"title", "title"},
+    {"icon", "icon"},
+    {"name", "name"},
+    {"visual", "visual"},
+    {"nograb", ""},
+    {"dograb", ""},
+    // QApplication.
     {"style", "style"},
     {"stylesheet", "stylesheet"},
     {"widgetcount", ""},

@@ -2,6 +2,9 @@
 
 #include <QAction>
 #include <QHeaderView>
+#include <QHelpEvent>
+#include <QStyle>
+#include <QToolTip>
 
 #include "form_texts.h"
 #include "qt_text.h"
@@ -82,6 +85,24 @@ form::Rows ReportView::SelectedRows() const {
 void ReportView::resizeEvent(QResizeEvent* event) {
     QTableWidget::resizeEvent(event);
     ShareColumns();
+}
+
+// Over a cell whose text is cut short, the whole text; over any other, no tooltip.
+bool ReportView::viewportEvent(QEvent* event) {
+    if (event->type() != QEvent::ToolTip) {
+        return QTableWidget::viewportEvent(event);
+    }
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QModelIndex cell = indexAt(help->pos());
+    const QString text = cell.data().toString();
+    const int room = visualRect(cell).width() -
+                     2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+    if (cell.isValid() && fontMetrics().horizontalAdvance(text) > room) {
+        QToolTip::showText(help->globalPos(), text, viewport(), visualRect(cell));
+    } else {
+        QToolTip::hideText();
+    }
+    return true;
 }
 
 void ReportView::ShareColumns() {

@@ -1,6 +1,7 @@
 // A report-style result table on a QTableWidget: captioned columns with grid lines sharing the
-// client width (form/report_columns.h), rows added and filled cell by cell, and a "复制" action
-// (also Ctrl+C) that asks for the selected rows to be copied.
+// client width (form/report_columns.h), rows added and filled cell by cell, a "复制" action
+// (also Ctrl+C) that asks for the selected rows to be copied, and a cell cut short showing its
+// whole text as a tooltip.
 #pragma once
 
 #include <QStringList>
@@ -29,6 +30,7 @@ signals:
 protected:
     // Called for every size change of the client area (the viewport).
     void resizeEvent(QResizeEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     void ShareColumns();

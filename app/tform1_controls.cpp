@@ -113,6 +113,7 @@ QLabel* MakeLabel(const char* name, std::string_view caption, QPoint place, QWid
 // A status-bar panel, its text centred or left-aligned.
 QLabel* MakeStatusPanel(const char* name, std::string_view text, bool centred, QWidget* parent) {
     auto* panel = Named(new QLabel(ToQString(text), parent), name);
+    panel->setFont(WindowFont());
     panel->setTextFormat(Qt::PlainText);
     panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     panel->setAlignment((centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
@@ -227,8 +228,10 @@ QWidget* TForm1::BuildTablePanel(const char* name, int height, ReportView* table
 }
 
 void TForm1::BuildStatusBar() {
+    // The window's fixed font, as every other control, even where the desktop gives status bars
+    // and labels a font of their own: the panels' widths are fixed too.
     auto* bar = Named(new StatusBar(this), "StatusBar1");
-    bar->setFont(QApplication::font(bar));
+    bar->setFont(WindowFont());
     bar->setFixedHeight(kStatusBarHeight);
     bar->AddPanel(MakeStatusPanel("StatusPanel0", kCreditPanel, true, bar), kCreditPanelWidth);
     bar->AddPanel(MakeStatusPanel("StatusPanel1", kContactPanel, true, bar), kContactPanelWidth);

@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include "cell_tips.h"
 #include "report_columns.h"
 #include "subclass.h"
 #include "wide_text.h"
@@ -32,7 +33,11 @@ void ShareColumns(HWND view) {
 
 // The shares follow every change of the client area, a scroll bar coming or going included.
 LRESULT CALLBACK ReportViewProc(HWND view, UINT message, WPARAM wParam, LPARAM lParam) {
-    const LRESULT result = CallOwnProc(view, message, wParam, lParam);
+    LRESULT result = 0;
+    if (CellTipsMessage(view, message, wParam, lParam, result)) {
+        return result;
+    }
+    result = CallOwnProc(view, message, wParam, lParam);
     if (message == WM_SIZE) {
         ShareColumns(view);
     }
@@ -58,6 +63,7 @@ HWND CreateReportView(HWND parent, int id, HFONT font) {
     ListView_SetExtendedListViewStyle(view,
                                       LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT | LVS_EX_FLATSB);
     Subclass(view, ReportViewProc);
+    AddCellTips(view);
     return view;
 }
 

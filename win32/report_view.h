@@ -1,5 +1,6 @@
 // A report-style result table on a comctl32 list view: captioned columns with grid lines
-// sharing the client width (form/report_columns.h), rows added and filled cell by cell.
+// sharing the client width (form/report_columns.h), rows added and filled cell by cell, a cell
+// cut short showing its whole text as a tooltip.
 #pragma once
 
 #include <windows.h>

@@ -1,6 +1,7 @@
 // The Qt window's own side of its controls: object names, kinds, parents, font, alignments,
 // the button's policy, timers, status panels and accessible names. What both windows share is
 // in tests/support/window/window_cases.cpp.
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
@@ -174,6 +175,53 @@ TEST_F(Form1Structure, AccessibleNamesAndBuddies) {
     }
     EXPECT_EQ(Find<QLabel>("Label1")->buddy(), Find<QWidget>("Edit1"));
     EXPECT_EQ(Find<QLabel>("Label2")->buddy(), Find<QWidget>("Edit2"));
+}
+
+// The province field keeps its own name; what it shows is its value, chosen or typed.
+TEST_F(Form1Structure, TheProvinceFieldIsNamedApartFromItsValue) {
+    auto* field = Find<QComboBox>("ComboBox1");
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(field);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->role(), QAccessible::ComboBox);
+    EXPECT_EQ(accessible->text(QAccessible::Name), "车牌省份");
+    EXPECT_EQ(accessible->text(QAccessible::Value), "京");
+    field->setCurrentIndex(18);
+    EXPECT_EQ(accessible->text(QAccessible::Name), "车牌省份");
+    EXPECT_EQ(accessible->text(QAccessible::Value), "粤");
+}
+
+// However large the desktop's fonts, the status bar keeps the window's font, and its panels'
+// texts fit their fixed widths.
+class Form1LargeDesktopFont : public WindowTest {
+protected:
+    void SetUp() override {
+        QFont large = m_desktop;
+        large.setPointSize(14);
+        SetDesktopFont(large);
+        Show();
+    }
+    void TearDown() override {
+        m_form.reset();
+        SetDesktopFont(m_desktop);
+    }
+    static void SetDesktopFont(const QFont& font) {
+        QApplication::setFont(font);
+        for (const char* kind : {"QStatusBar", "QLabel"}) {
+            QApplication::setFont(font, kind);
+        }
+    }
+
+    const QFont m_desktop = QApplication::font();
+};
+
+TEST_F(Form1LargeDesktopFont, TheStatusBarKeepsTheWindowsFontAndItsTextsFit) {
+    for (const char* name : {"StatusPanel0", "StatusPanel1", "StatusPanel2"}) {
+        auto* panel = Find<QLabel>(name);
+        EXPECT_EQ(panel->font().pixelSize(), 12) << name;
+        EXPECT_LE(panel->fontMetrics().horizontalAdvance(panel->text()),
+                  panel->contentsRect().width())
+            << name;
+    }
 }
 
 }  // namespace

@@ -13,7 +13,9 @@
 
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QHelpEvent>
 #include <QMenu>
+#include <QToolTip>
 
 #include "clock_text.h"
 #include "report_view.h"
@@ -287,6 +289,16 @@ public:
     }
     std::string ClipboardText() override {
         return QGuiApplication::clipboard()->text().toStdString();
+    }
+    std::string CellTooltip(ResultTable table, int row, int column) override {
+        // A tooltip that is hidden goes after a short while: none is left from before.
+        QToolTip::hideText();
+        EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));
+        auto* view = Find<QTableWidget>(TableName(table));
+        const QPoint at = view->visualRect(view->model()->index(row, column)).center();
+        QHelpEvent help(QEvent::ToolTip, at, view->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(view->viewport(), &help);
+        return QToolTip::isVisible() ? QToolTip::text().toStdString() : "";
     }
 
     std::string StatusPanel(int panel) override {

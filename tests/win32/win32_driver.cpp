@@ -480,6 +480,51 @@ void CALLBACK Win32WindowDriver::AnswerMenu(HWND, UINT, UINT_PTR, DWORD) {
     ::PostMessageW(s_menuOwner, WM_KEYDOWN, VK_RETURN, 0);
 }
 
+// The pointer is put over the cell and the view told of it, as the mouse would; the view's
+// tooltip shows after its delay, or not at all.
+std::string Win32WindowDriver::CellTooltip(ResultTable table, int row, int column) {
+    const HWND view = Item(TableControl(table));
+    RECT cell{};
+    ListView_GetSubItemRect(view, row, column, LVIR_LABEL, &cell);
+    POINT at{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2};
+    const LPARAM client = MAKELPARAM(at.x, at.y);
+    ::ClientToScreen(view, &at);
+    ::SetCursorPos(at.x, at.y);
+    ::SendMessageW(view, WM_MOUSEMOVE, 0, client);
+    std::pair<HWND, HWND> ownerAndTip{view, nullptr};
+    ::EnumThreadWindows(::GetCurrentThreadId(), &Win32WindowDriver::FindTip,
+                        reinterpret_cast<LPARAM>(&ownerAndTip));
+    const HWND tip = ownerAndTip.second;
+    if (tip == nullptr) {
+        return "no tooltip";
+    }
+    const auto delay =
+        std::chrono::milliseconds(::SendMessageW(tip, TTM_GETDELAYTIME, TTDT_INITIAL, 0));
+    const std::string text =
+        WaitUntil([tip] { return ::IsWindowVisible(tip) != FALSE; }, delay * 2 + 200ms)
+            ? FromWide(WindowText(tip))
+            : "";
+    ::SendMessageW(tip, TTM_POP, 0, 0);
+    return text;
+}
+
+// The tooltip window that has `found`'s first as its tool; it goes into its second.
+BOOL CALLBACK Win32WindowDriver::FindTip(HWND window, LPARAM found) {
+    auto& [view, tip] = *reinterpret_cast<std::pair<HWND, HWND>*>(found);
+    wchar_t kind[32] = L"";
+    ::GetClassNameW(window, kind, 32);
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = view;
+    tool.uId = reinterpret_cast<UINT_PTR>(view);
+    if (std::wstring_view(kind) == TOOLTIPS_CLASSW &&
+        ::SendMessageW(window, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&tool))) {
+        tip = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
 std::string Win32WindowDriver::ClipboardText() {
     std::string text;
     if (::OpenClipboard(Window())) {

@@ -43,6 +43,7 @@ public:
     void PressCopy(ResultTable table) override;
     std::vector<std::string> ChooseFromMenu(ResultTable table, const std::string& item) override;
     std::string ClipboardText() override;
+    std::string CellTooltip(ResultTable table, int row, int column) override;
 
     std::string StatusPanel(int panel) override;
     std::vector<form::Rect> StatusPanelPlaces() override;
@@ -72,6 +73,7 @@ private:
     void PumpInput();
     void PostKey(HWND target, WPARAM vk, LPARAM scan);
     static void CALLBACK AnswerMenu(HWND, UINT, UINT_PTR, DWORD);
+    static BOOL CALLBACK FindTip(HWND window, LPARAM found);
 
     // The context menu that ChooseFromMenu answers: its items, the one to choose, its owner.
     static inline std::vector<std::string> s_menuItems;

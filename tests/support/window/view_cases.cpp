@@ -117,5 +117,19 @@ TEST_F(WindowCase, CopyingARowWithTheKeysOrTheMenu) {
     EXPECT_EQ(driver->ClipboardText(), "1\t长安街\t\t\t");
 }
 
+// A cell cut short shows its whole text as a tooltip; a cell whose text fits shows none.
+TEST_F(WindowCase, AShortenedCellShowsItsWholeTextAsATooltip) {
+    Show();
+    const std::string place = "长安街与府右街交叉口往东二百米路南辅路公交站台";
+    QueryView& view = driver->View();
+    const int row = view.AddRow(ResultTable::Violation);
+    view.SetCaption(ResultTable::Violation, row, "1");
+    view.AppendSubItem(ResultTable::Violation, row, "10:00");
+    view.AppendSubItem(ResultTable::Violation, row, place);
+    EXPECT_EQ(driver->CellTooltip(ResultTable::Violation, row, 2), place);
+    EXPECT_EQ(driver->CellTooltip(ResultTable::Violation, row, 1), "");
+    EXPECT_EQ(driver->CellTooltip(ResultTable::Violation, row, 2), place);
+}
+
 }  // namespace
 }  // namespace quorvin::testing

@@ -107,6 +107,8 @@ public:
     virtual void PressCopy(ResultTable table) = 0;
     virtual std::vector<std::string> ChooseFromMenu(ResultTable table, const std::string& item) = 0;
     virtual std::string ClipboardText() = 0;
+    // The tooltip shown with the pointer over a cell; empty when none is.
+    virtual std::string CellTooltip(ResultTable table, int row, int column) = 0;
 
     virtual std::string StatusPanel(int panel) = 0;
     // Each status-bar panel's place inside the bar, and the bar's own size (pixels).

@@ -1,0 +1,26 @@
+#include "province_accessible.h"
+
+#include <QComboBox>
+
+namespace quorvin {
+
+ProvinceAccessible::ProvinceAccessible(QComboBox* field)
+    : QAccessibleWidget(field, QAccessible::ComboBox) {}
+
+QString ProvinceAccessible::text(QAccessible::Text kind) const {
+    if (kind == QAccessible::Value) {
+        return static_cast<QComboBox*>(widget())->currentText();
+    }
+    return QAccessibleWidget::text(kind);
+}
+
+QAccessibleInterface* ProvinceAccessible::Factory(const QString& className, QObject* object) {
+    auto* field = qobject_cast<QComboBox*>(object);
+    if (className == QLatin1String("QComboBox") && field != nullptr &&
+        field->objectName() == QLatin1String("ComboBox1")) {
+        return new ProvinceAccessible(field);
+    }
+    return nullptr;
+}
+
+}  // namespace quorvin

@@ -1,0 +1,93 @@
+#include "cell_tips.h"
+
+#include <commctrl.h>
+
+#include <map>
+#include <string>
+
+namespace quorvin::win32 {
+namespace {
+
+// The room a list view leaves on either side of a cell's text.
+constexpr int kCellPadding = 6;
+
+struct CellTip {
+    HWND tip = nullptr;
+    LVHITTESTINFO cell{};  // the cell the tip was last asked about
+    std::wstring text;     // what it shows
+};
+
+// One for each view; all on the window's thread.
+std::map<HWND, CellTip>& Tips() {
+    static std::map<HWND, CellTip> tips;
+    return tips;
+}
+
+LVHITTESTINFO CellUnderPointer(HWND view) {
+    LVHITTESTINFO hit{};
+    ::GetCursorPos(&hit.pt);
+    ::ScreenToClient(view, &hit.pt);
+    ListView_SubItemHitTest(view, &hit);
+    return hit;
+}
+
+// The cell's whole text when it does not fit its column; nothing when it does.
+std::wstring ShortenedText(HWND view, const LVHITTESTINFO& cell) {
+    if (cell.iItem < 0) {
+        return {};
+    }
+    wchar_t text[1024] = L"";
+    ListView_GetItemText(view, cell.iItem, cell.iSubItem, text, 1024);
+    RECT place{};
+    ListView_GetSubItemRect(view, cell.iItem, cell.iSubItem, LVIR_LABEL, &place);
+    const int needed = ListView_GetStringWidth(view, text) + 2 * kCellPadding;
+    return needed > place.right - place.left ? std::wstring(text) : std::wstring();
+}
+
+}  // namespace
+
+void AddCellTips(HWND view) {
+    CellTip& tip = Tips()[view];
+    tip.tip = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                                WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT,
+                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, view, nullptr,
+                                ::GetModuleHandleW(nullptr), nullptr);
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.uFlags = TTF_SUBCLASS | TTF_IDISHWND;
+    tool.hwnd = view;
+    tool.uId = reinterpret_cast<UINT_PTR>(view);
+    tool.lpszText = LPSTR_TEXTCALLBACKW;
+    ::SendMessageW(tip.tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    ::SendMessageW(tip.tip, TTM_SETMAXTIPWIDTH, 0, 600);
+}
+
+bool CellTipsMessage(HWND view, UINT message, WPARAM, LPARAM lParam, LRESULT& result) {
+    const auto found = Tips().find(view);
+    if (found == Tips().end()) {
+        return false;
+    }
+    CellTip& tip = found->second;
+    if (message == WM_MOUSEMOVE) {
+        // Another cell: the tip goes, and comes back with that cell's text, if any.
+        const LVHITTESTINFO cell = CellUnderPointer(view);
+        if (cell.iItem != tip.cell.iItem || cell.iSubItem != tip.cell.iSubItem) {
+            ::SendMessageW(tip.tip, TTM_POP, 0, 0);
+            tip.cell = cell;
+        }
+    } else if (message == WM_NOTIFY &&
+               reinterpret_cast<const NMHDR*>(lParam)->hwndFrom == tip.tip &&
+               reinterpret_cast<const NMHDR*>(lParam)->code == TTN_GETDISPINFOW) {
+        tip.cell = CellUnderPointer(view);
+        tip.text = ShortenedText(view, tip.cell);
+        reinterpret_cast<NMTTDISPINFOW*>(lParam)->lpszText = tip.text.data();
+        result = 0;
+        return true;
+    } else if (message == WM_NCDESTROY) {
+        ::DestroyWindow(tip.tip);
+        Tips().erase(found);
+    }
+    return false;
+}
+
+}  // namespace quorvin::win32
