@@ -8,6 +8,6 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 g++ -std=c++20 -O1 -fPIC tools/windows-icons/make_icons.cpp -o "$work/make_icons" \
     $(pkg-config --cflags --libs Qt6Gui Qt6Svg)
-QT_QPA_PLATFORM=offscreen "$work/make_icons" resources/quorvin.svg resources/quorvin.ico 16 20 24 32 40 48 64
+QT_QPA_PLATFORM=offscreen "$work/make_icons" resources/quorvin.svg resources/quorvin.ico 16 20 24 32 40 48 64 96 128 256
 QT_QPA_PLATFORM=offscreen "$work/make_icons" resources/search.svg resources/search.ico 32 40 48 64
 ls -l resources/*.ico

@@ -1,5 +1,7 @@
 // Renders Quorvin's SVG artwork into the Windows icon files the .exe carries as resources:
-// make_icons SVG ICO [SIDE...]. Each side becomes one 32-bit image with its transparency mask.
+// make_icons SVG ICO [SIDE...]. Each side becomes one 32-bit image with its transparency mask;
+// 256 pixels and more are kept as PNG inside the icon, as Windows has them since Vista.
+#include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -59,6 +61,15 @@ std::string IconImage(const QImage& image) {
     return out;
 }
 
+// A large image as a PNG, which Explorer's large views read without scaling.
+std::string PngImage(const QImage& image) {
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png.toStdString();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -78,7 +89,8 @@ int main(int argc, char** argv) {
         painter.setRenderHint(QPainter::Antialiasing);
         renderer.render(&painter);
         painter.end();
-        images.push_back(IconImage(image.convertToFormat(QImage::Format_ARGB32)));
+        images.push_back(side >= 256 ? PngImage(image)
+                                     : IconImage(image.convertToFormat(QImage::Format_ARGB32)));
         sides.push_back(side);
     }
     std::string out;
