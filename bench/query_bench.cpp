@@ -123,24 +123,26 @@ std::string Between(const std::string& text, const std::string& start, const std
 
 void FourBareExchanges(benchmark::State& state) {
     Site site;
+    const SiteHosts hosts;
     const std::string vehicleBody = "sf=11&carno=A12345&fdjh=123456";
     for (auto _ : state) {
-        BareExchange(site.Port(), FrameRequest(site::kPortalPage, PortalHeaders(), {}));
+        BareExchange(site.Port(), FrameRequest(site::kPortalPage, PortalHeaders(hosts), {}));
         const std::string vehicle = BareExchange(
-            site.Port(),
-            FrameRequest(site::kPreviewPage, VehicleHeaders(vehicleBody.size()), vehicleBody));
+            site.Port(), FrameRequest(site::kPreviewPage, VehicleHeaders(hosts, vehicleBody.size()),
+                                      vehicleBody));
         const std::string cookie = Between(vehicle, "Set-Cookie:", ";");
         HiddenFormValues values{
             Between(vehicle, "hpzl.value=\"", "\""), Between(vehicle, "hphm.value=\"", "\""),
             Between(vehicle, "fdjh.value=\"", "\""), Between(vehicle, "yxqz.value=\"", "\"")};
         const std::string listBody = EncodeCp936(ViolationListBody("11", values));
         const std::string list = BareExchange(
-            site.Port(), FrameRequest(site::kResultPage,
-                                      ViolationListHeaders(listBody.size(), cookie), listBody));
+            site.Port(),
+            FrameRequest(site::kResultPage, ViolationListHeaders(hosts, listBody.size(), cookie),
+                         listBody));
         const std::string path =
             std::string(site::kServicePath) + Between(list, "MM_openBrWindow('", "',");
-        benchmark::DoNotOptimize(
-            BareExchange(site.Port(), FrameRequest(path, ViolationDetailHeaders(cookie), {})));
+        benchmark::DoNotOptimize(BareExchange(
+            site.Port(), FrameRequest(path, ViolationDetailHeaders(hosts, cookie), {})));
     }
 }
 BENCHMARK(FourBareExchanges)->Unit(benchmark::kMillisecond)->UseRealTime();

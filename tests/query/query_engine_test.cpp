@@ -178,6 +178,24 @@ TEST_F(SequencerTest, AHostThatCannotBeLookedUpHaltsTheQuerySilently) {
     EXPECT_EQ(engine.State().QueryStage, Stage::Portal);
 }
 
+TEST_F(SequencerTest, AConnectionLooksUpTheHostNameItIsGiven) {
+    const struct {
+        const char* portal;
+        bool found;
+    } cases[] = {{"127.0.0.1", true}, {"quorvin-test.invalid", false}};
+    for (const auto& c : cases) {
+        EngineOptions options = OptionsFor("", 0);
+        options.site.reset();
+        options.hosts.portal = c.portal;
+        QueryEngine engine(view, options);
+        engine.ResetQuery();
+        Tick(engine, view);
+        // Found, the connection is made (or refused) and the query moves on or starts over;
+        // not found, it halts with Busy on.
+        EXPECT_EQ(engine.State().Busy, !c.found) << c.portal;
+    }
+}
+
 TEST_F(SequencerTest, AServerThatNeverClosesIsCutByTheReadBound) {
     Reply vehicle{ReadFixture("pages/vehicle_unprocessed.http")};
     vehicle.holdOpen = true;
