@@ -24,6 +24,7 @@ std::string QueryEngine::Stamp() const {
 
 void QueryEngine::ResetQuery() {
     m_exchange.reset();
+    m_lastOutcome.reset();
     m_state.RequestKind = Stage::None;
     m_state.QueryStage = Stage::Portal;
     m_state.Busy = false;
@@ -114,6 +115,7 @@ void QueryEngine::Exchange(std::string_view host, std::string_view request) {
 // The outcome of the request that was in flight.
 void QueryEngine::FinishExchange(TransferResult result) {
     using Outcome = TransferResult::Outcome;
+    m_lastOutcome = result.outcome;
     switch (result.outcome) {
         case Outcome::NoSocket:
         case Outcome::LookupFailed:
