@@ -188,8 +188,9 @@ INSTANTIATE_TEST_SUITE_P(QueryProgram, Batch, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "stdin" : "file"; });
 
 TEST_F(QueryProgramTest, ATextBatchSeparatesItsVehiclesByABlankLine) {
+    // The first line starts with the byte order mark an editor may write.
     const ProgramResult result =
-        Run({"--batch", "-"}, std::nullopt, "京 A12345 123456\n沪 B67890 654321\n");
+        Run({"--batch", "-"}, std::nullopt, "\xEF\xBB\xBF京 A12345 123456\n沪 B67890 654321\n");
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(Masked(result.out), Golden("a12345.txt") + "\n" + Golden("b67890.txt"));
 }
