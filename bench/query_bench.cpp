@@ -9,8 +9,6 @@
 
 #include <QCoreApplication>
 #include <QTimer>
-#include <ostream>
-#include <streambuf>
 #include <thread>
 
 #include "http_exchange.h"
@@ -18,38 +16,13 @@
 #include "query_engine.h"
 #include "requests.h"
 #include "site.h"
-#include "standin_site.h"
+#include "standin_thread.h"
 #include "text.h"
 
 namespace quorvin {
 namespace {
 
-class NullBuffer : public std::streambuf {
-protected:
-    int overflow(int c) override { return c; }
-};
-
-// The stand-in site on a thread of this process.
-class Site {
-public:
-    Site() : m_log(&m_null), m_site(m_log) {
-        m_port = m_site.Bind(0);
-        m_thread = std::thread([this] { m_site.Serve(); });
-        m_site.WaitUntilServing(std::chrono::seconds(10));
-    }
-    ~Site() {
-        m_site.Stop();
-        m_thread.join();
-    }
-    int Port() const { return m_port; }
-
-private:
-    NullBuffer m_null;
-    std::ostream m_log;
-    standin::StandinSite m_site;
-    int m_port = 0;
-    std::thread m_thread;
-};
+using Site = bench::StandinThread;
 
 // The view of the window during a query: Timer1 as the tick, stopped at the query's end, and
 // a tick at once when the engine asks for one.
@@ -123,24 +96,26 @@ std::string Between(const std::string& text, const std::string& start, const std
 
 void FourBareExchanges(benchmark::State& state) {
     Site site;
+    const SiteHosts hosts;
     const std::string vehicleBody = "sf=11&carno=A12345&fdjh=123456";
     for (auto _ : state) {
-        BareExchange(site.Port(), FrameRequest(site::kPortalPage, PortalHeaders(), {}));
+        BareExchange(site.Port(), FrameRequest(site::kPortalPage, PortalHeaders(hosts), {}));
         const std::string vehicle = BareExchange(
-            site.Port(),
-            FrameRequest(site::kPreviewPage, VehicleHeaders(vehicleBody.size()), vehicleBody));
+            site.Port(), FrameRequest(site::kPreviewPage, VehicleHeaders(hosts, vehicleBody.size()),
+                                      vehicleBody));
         const std::string cookie = Between(vehicle, "Set-Cookie:", ";");
         HiddenFormValues values{
             Between(vehicle, "hpzl.value=\"", "\""), Between(vehicle, "hphm.value=\"", "\""),
             Between(vehicle, "fdjh.value=\"", "\""), Between(vehicle, "yxqz.value=\"", "\"")};
         const std::string listBody = EncodeCp936(ViolationListBody("11", values));
         const std::string list = BareExchange(
-            site.Port(), FrameRequest(site::kResultPage,
-                                      ViolationListHeaders(listBody.size(), cookie), listBody));
+            site.Port(),
+            FrameRequest(site::kResultPage, ViolationListHeaders(hosts, listBody.size(), cookie),
+                         listBody));
         const std::string path =
             std::string(site::kServicePath) + Between(list, "MM_openBrWindow('", "',");
-        benchmark::DoNotOptimize(
-            BareExchange(site.Port(), FrameRequest(path, ViolationDetailHeaders(cookie), {})));
+        benchmark::DoNotOptimize(BareExchange(
+            site.Port(), FrameRequest(path, ViolationDetailHeaders(hosts, cookie), {})));
     }
 }
 BENCHMARK(FourBareExchanges)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -54,13 +54,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string bodyBytes = quorvin::EncodeCp936(body);
     CheckFraming(quorvin::EncodeCp936(quorvin::FrameRequest(
                      quorvin::site::kResultPage,
-                     quorvin::ViolationListHeaders(bodyBytes.size(), cookie), body)),
+                     quorvin::ViolationListHeaders({}, bodyBytes.size(), cookie), body)),
                  quorvin::Trim(bodyBytes).empty() ? std::string_view() : bodyBytes);
     const auto list = quorvin::ScrapeViolationList(page);
     const std::string path =
         std::string(quorvin::site::kServicePath) + (list ? list->detailPath : std::string());
     CheckFraming(quorvin::EncodeCp936(
-                     quorvin::FrameRequest(path, quorvin::ViolationDetailHeaders(cookie), {})),
+                     quorvin::FrameRequest(path, quorvin::ViolationDetailHeaders({}, cookie), {})),
                  {});
     return 0;
 }

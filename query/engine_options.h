@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "site.h"
+
 namespace quorvin {
 
 // Where every connection goes instead of the site's own hosts (the stand-in site, tests).
@@ -26,13 +28,15 @@ struct EngineOptions {
     std::chrono::milliseconds readBound{60'000};
     // Most bytes of an answer that are read; the reading ends there.
     std::size_t answerBound = 32u << 20;
+    // The site's names, in the requests and for the lookups.
+    SiteHosts hosts;
     // Sends every connection here, request bytes unchanged, without looking up the site's names.
     std::optional<SiteAddress> site;
     // The clock of the log stamps.
     std::function<std::chrono::system_clock::time_point()> clock = std::chrono::system_clock::now;
 
-    // The defaults, with `site` from QUORVIN_SITE; an unparsable value is reported once on
-    // standard error and ignored.
+    // The defaults (the built-in host names), with `site` from QUORVIN_SITE; an unparsable value is
+    // reported once on standard error and ignored.
     static EngineOptions FromEnvironment();
 };
 

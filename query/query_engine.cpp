@@ -24,6 +24,7 @@ std::string QueryEngine::Stamp() const {
 
 void QueryEngine::ResetQuery() {
     m_exchange.reset();
+    m_lastOutcome.reset();
     m_state.RequestKind = Stage::None;
     m_state.QueryStage = Stage::Portal;
     m_state.Busy = false;
@@ -64,7 +65,7 @@ void QueryEngine::SendPortalRequest() {
     m_view.AppendLogLine(Stamp() + "：机动车" + m_view.ProvinceText() + m_view.PlateText() +
                          "开始查询");
     m_state.RequestKind = Stage::Portal;
-    SendRequest(site::kPortalHost, site::kPortalPage, PortalHeaders(), {});
+    SendRequest(m_options.hosts.portal, site::kPortalPage, PortalHeaders(m_options.hosts), {});
 }
 
 void QueryEngine::SendVehicleRequest() {
@@ -74,26 +75,26 @@ void QueryEngine::SendVehicleRequest() {
     }
     const std::string body =
         VehicleBody(m_state.ProvinceCode, Trim(m_view.PlateText()), Trim(m_view.EngineText()));
-    const std::string headers = VehicleHeaders(EncodeCp936(body).size());
+    const std::string headers = VehicleHeaders(m_options.hosts, EncodeCp936(body).size());
     m_state.RequestKind = Stage::Vehicle;
-    SendRequest(site::kQueryHost, site::kPreviewPage, headers, body);
+    SendRequest(m_options.hosts.query, site::kPreviewPage, headers, body);
 }
 
 void QueryEngine::SendViolationListRequest() {
     m_state.Busy = true;
     const std::string body = ViolationListBody(m_state.ProvinceCode, m_state.VehicleFormFields);
     const std::string headers =
-        ViolationListHeaders(EncodeCp936(body).size(), m_state.SessionCookie);
+        ViolationListHeaders(m_options.hosts, EncodeCp936(body).size(), m_state.SessionCookie);
     m_state.RequestKind = Stage::ViolationList;
-    SendRequest(site::kQueryHost, site::kResultPage, headers, body);
+    SendRequest(m_options.hosts.query, site::kResultPage, headers, body);
 }
 
 void QueryEngine::SendViolationDetailRequest() {
     m_state.Busy = true;
     const std::string path = std::string(site::kServicePath) + m_state.DetailPath;
-    const std::string headers = ViolationDetailHeaders(m_state.SessionCookie);
+    const std::string headers = ViolationDetailHeaders(m_options.hosts, m_state.SessionCookie);
     m_state.RequestKind = Stage::ViolationDetail;
-    SendRequest(site::kQueryHost, path, headers, {});
+    SendRequest(m_options.hosts.query, path, headers, {});
 }
 
 // The exchange.
@@ -114,6 +115,7 @@ void QueryEngine::Exchange(std::string_view host, std::string_view request) {
 // The outcome of the request that was in flight.
 void QueryEngine::FinishExchange(TransferResult result) {
     using Outcome = TransferResult::Outcome;
+    m_lastOutcome = result.outcome;
     switch (result.outcome) {
         case Outcome::NoSocket:
         case Outcome::LookupFailed:

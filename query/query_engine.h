@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -46,6 +47,9 @@ public:
     void HandleResponse(std::string_view answer);
 
     const QueryState& State() const { return m_state; }
+    // How the last exchange that ended went, since the engine was made or last reset: tells a
+    // query halted by a socket or a name lookup from one halted at a page it did not recognise.
+    std::optional<TransferResult::Outcome> LastExchangeOutcome() const { return m_lastOutcome; }
 
 private:
     std::string Stamp() const;
@@ -63,6 +67,7 @@ private:
     EngineOptions m_options;
     QueryState m_state;
     std::unique_ptr<PendingExchange> m_exchange;  // the request in flight, if any
+    std::optional<TransferResult::Outcome> m_lastOutcome;
 };
 
 }  // namespace quorvin

@@ -29,17 +29,17 @@ std::string Line(std::string_view a, std::string_view b = {}, std::string_view c
     return line;
 }
 
-std::string HostPortal() {
-    return Line("Host: ", site::kPortalHost);
+std::string HostPortal(const SiteHosts& hosts) {
+    return Line("Host: ", hosts.portal);
 }
-std::string HostQuery() {
-    return Line("Host: ", site::kQueryHost);
+std::string HostQuery(const SiteHosts& hosts) {
+    return Line("Host: ", hosts.query);
 }
-std::string RefererPortal() {
-    return Line("Referer: http://", site::kPortalHost, site::kPortalPage);
+std::string RefererPortal(const SiteHosts& hosts) {
+    return Line("Referer: http://", hosts.portal, site::kPortalPage);
 }
-std::string RefererPreview() {
-    return Line("Referer: http://", site::kQueryHost, site::kPreviewPage);
+std::string RefererPreview(const SiteHosts& hosts) {
+    return Line("Referer: http://", hosts.query, site::kPreviewPage);
 }
 std::string Length(size_t bytes) {
     return Line("Content-Length: ", std::to_string(bytes));
@@ -50,23 +50,25 @@ std::string Cookie(std::string_view cookie) {
 
 }  // namespace
 
-std::string PortalHeaders() {
-    return Line(kAcceptAll) + Line(kLanguage) + Line(kIfModified) + Line(kAgent) + HostPortal() +
-           Line(kClose);
+std::string PortalHeaders(const SiteHosts& hosts) {
+    return Line(kAcceptAll) + Line(kLanguage) + Line(kIfModified) + Line(kAgent) +
+           HostPortal(hosts) + Line(kClose);
 }
 
-std::string VehicleHeaders(size_t bodyBytes) {
-    return Line(kAcceptAny) + Line(kLanguage) + RefererPortal() + Line(kFormType) + Line(kAgent) +
-           HostQuery() + Length(bodyBytes) + Line(kClose) + Line(kNoCache);
+std::string VehicleHeaders(const SiteHosts& hosts, size_t bodyBytes) {
+    return Line(kAcceptAny) + Line(kLanguage) + RefererPortal(hosts) + Line(kFormType) +
+           Line(kAgent) + HostQuery(hosts) + Length(bodyBytes) + Line(kClose) + Line(kNoCache);
 }
 
-std::string ViolationListHeaders(size_t bodyBytes, std::string_view cookie) {
-    return Line(kAcceptAll) + Line(kLanguage) + RefererPreview() + Line(kFormType) + Line(kAgent) +
-           HostQuery() + Length(bodyBytes) + Line(kClose) + Line(kNoCache) + Cookie(cookie);
+std::string ViolationListHeaders(const SiteHosts& hosts, size_t bodyBytes,
+                                 std::string_view cookie) {
+    return Line(kAcceptAll) + Line(kLanguage) + RefererPreview(hosts) + Line(kFormType) +
+           Line(kAgent) + HostQuery(hosts) + Length(bodyBytes) + Line(kClose) + Line(kNoCache) +
+           Cookie(cookie);
 }
 
-std::string ViolationDetailHeaders(std::string_view cookie) {
-    return Line(kAcceptAny) + Line(kLanguage) + Line(kAgent) + HostQuery() + Line(kClose) +
+std::string ViolationDetailHeaders(const SiteHosts& hosts, std::string_view cookie) {
+    return Line(kAcceptAny) + Line(kLanguage) + Line(kAgent) + HostQuery(hosts) + Line(kClose) +
            Cookie(cookie);
 }
 

@@ -5,15 +5,16 @@
 #include <string_view>
 
 #include "query_state.h"
+#include "site.h"
 
 namespace quorvin {
 
-// The header block of each request, every line ended with CR LF. `bodyBytes` is the
-// Content-Length: the body's length in code page 936 bytes.
-std::string PortalHeaders();
-std::string VehicleHeaders(size_t bodyBytes);
-std::string ViolationListHeaders(size_t bodyBytes, std::string_view cookie);
-std::string ViolationDetailHeaders(std::string_view cookie);
+// The header block of each request, every line ended with CR LF; its Host and Referer lines
+// name `hosts`. `bodyBytes` is the Content-Length: the body's length in code page 936 bytes.
+std::string PortalHeaders(const SiteHosts& hosts);
+std::string VehicleHeaders(const SiteHosts& hosts, size_t bodyBytes);
+std::string ViolationListHeaders(const SiteHosts& hosts, size_t bodyBytes, std::string_view cookie);
+std::string ViolationDetailHeaders(const SiteHosts& hosts, std::string_view cookie);
 
 // The form bodies, values inserted byte for byte without any escaping.
 std::string VehicleBody(std::string_view provinceCode, std::string_view plate,

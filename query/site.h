@@ -1,6 +1,7 @@
 // The authority's violation-query web site: its two hosts and every path the requests use.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "site_hosts.h"
@@ -20,3 +21,14 @@ inline constexpr std::string_view kPreviewPage = "/jgjww/wzcx/wzcx_preview.jsp";
 inline constexpr std::string_view kResultPage = "/jgjww/wzcx/wzcx_result.jsp";
 
 }  // namespace quorvin::site
+
+namespace quorvin {
+
+// The two host names a query speaks to: they go into the Host and Referer lines and are what a
+// connection looks up. The built-in ones unless the user names others.
+struct SiteHosts {
+    std::string portal{site::kPortalHost};
+    std::string query{site::kQueryHost};
+};
+
+}  // namespace quorvin

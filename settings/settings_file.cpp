@@ -41,21 +41,25 @@ class SettingsFile {
 public:
     explicit SettingsFile(fs::path file) : m_file(std::move(file)) {}
 
-    std::string Read(std::string_view section, std::string_view key) const;
+    std::optional<std::string> Read(std::string_view section, std::string_view key) const;
     void Write(std::string_view section, std::initializer_list<Setting> settings) const;
 
 private:
     fs::path m_file{};
 };
 
-std::string SettingsFile::Read(std::string_view section, std::string_view key) const {
+std::optional<std::string> SettingsFile::Read(std::string_view section,
+                                              std::string_view key) const {
     const platform::FileContents loaded = platform::ReadWholeFile(m_file);
     if (loaded.outcome != platform::FileContents::Outcome::Read) {
-        return {};
+        return std::nullopt;
     }
     const IniDocument document(loaded.bytes);
     const auto value = document.Find(EncodeCp936(section), EncodeCp936(key));
-    return value ? DecodeCp936(CutCp936(*value, kValueLimit)) : std::string();
+    if (!value) {
+        return std::nullopt;
+    }
+    return DecodeCp936(CutCp936(*value, kValueLimit));
 }
 
 void SettingsFile::Write(std::string_view section, std::initializer_list<Setting> settings) const {
@@ -99,6 +103,11 @@ std::unique_ptr<SettingsFile> MakeSettingsFile(const fs::path& file) {
 
 std::string ReadSetting(const std::filesystem::path& file, std::string_view section,
                         std::string_view key) {
+    return MakeSettingsFile(file)->Read(section, key).value_or(std::string());
+}
+
+std::optional<std::string> FindSetting(const std::filesystem::path& file, std::string_view section,
+                                       std::string_view key) {
     return MakeSettingsFile(file)->Read(section, key);
 }
 

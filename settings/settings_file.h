@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <initializer_list>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -24,6 +25,11 @@ public:
 // object cannot be made.
 std::string ReadSetting(const std::filesystem::path& file, std::string_view section,
                         std::string_view key);
+
+// As ReadSetting, but nothing when the file, the section or the key does not exist (or the file
+// cannot be read), so that a key given an empty value can be told from a missing one.
+std::optional<std::string> FindSetting(const std::filesystem::path& file, std::string_view section,
+                                       std::string_view key);
 
 // Stores `value` (UTF-8, up to its first line break) under `key` in `section`, as given and in
 // code page 936, creating the file, the section or the key as needed and leaving every other

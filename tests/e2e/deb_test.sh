@@ -2,8 +2,8 @@
 # The Debian package round trip: cpack makes it, apt-get installs it into this machine (CI runs
 # as root), and the installed /usr/bin/quorvin runs against the installed stand-in site in a
 # virtual X server, where its inputs are typed and a whole query runs; SIGTERM then ends it, and
-# the inputs must be in the user's configuration folder. The package is removed again whatever
-# happens.
+# the inputs must be in the user's configuration folder. The installed quorvin-query runs a
+# query too and reads that folder's config.ini. The package is removed again whatever happens.
 # Usage: deb_test.sh BUILD_DIR
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -76,4 +76,16 @@ config="$HOME/.config/quorvin/config.ini"
 [ "$(tr -d '\r' <"$config")" = "$(printf '[Car]\nCarCode=A12345\nEngCode=123456')" ] ||
     { cat "$config" >&2; fail "$config does not hold the typed inputs"; }
 [ ! -e /usr/bin/config.ini ] || fail "config.ini was written beside the installed program"
+
+# quorvin-query runs from /usr/bin and reads the same config.ini: there a [Site] section names
+# a host that cannot be looked up, and the query halts on it.
+QUORVIN_SITE="127.0.0.1:$port" /usr/bin/quorvin-query --json 京 A12345 123456 >"$work/query.json" ||
+    fail "the installed quorvin-query did not run a query"
+grep -q '"outcome":"done"' "$work/query.json" || fail "the installed quorvin-query: $(cat "$work/query.json")"
+printf '\r\n[Site]\r\nPortalHost=quorvin-test.invalid\r\n' >>"$config"
+status=0
+/usr/bin/quorvin-query 京 A12345 123456 >"$work/query.txt" || status=$?
+[ $status -eq 1 ] && grep -q "the name quorvin-test.invalid could not be looked up" "$work/query.txt" ||
+    { cat "$work/query.txt" >&2; fail "the installed quorvin-query did not take the site's name from $config"; }
+man -w quorvin-query >/dev/null || fail "no man page for quorvin-query"
 echo "deb test: $(basename "$deb") installs, runs from /usr/bin, keeps its inputs in $config"

@@ -14,11 +14,13 @@ prefix="$work/pre fix"
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
 expected="bin/quorvin
+bin/quorvin-query
 bin/quorvin-standin-site
 share/applications/$app_id.desktop
 share/doc/quorvin/README.md
 share/doc/quorvin/copyright
 share/icons/hicolor/scalable/apps/$app_id.svg
+share/man/man1/quorvin-query.1
 share/man/man1/quorvin-standin-site.1
 share/man/man1/quorvin.1
 share/metainfo/$app_id.metainfo.xml
@@ -41,7 +43,7 @@ for page in "$prefix"/share/man/man1/*.1; do
     grep -q "EXIT STATUS" "$work/page.txt" || fail "$(basename "$page") has no EXIT STATUS"
 done
 
-for program in quorvin quorvin-standin-site; do
+for program in quorvin quorvin-query quorvin-standin-site; do
     [ "$("$prefix/bin/$program" --version)" = "$program $version" ] ||
         fail "$program --version does not say $program $version"
 done

@@ -15,7 +15,7 @@ mkdir "$work/unpacked"
 tar -xzf "$archive" -C "$work/unpacked"
 folder=$(ls -d "$work"/unpacked/quorvin-*)
 contents=$(cd "$folder" && find . ! -type d | sed 's|^\./||' | LC_ALL=C sort | tr '\n' ' ')
-[ "$contents" = "LICENSE README.md quorvin quorvin-standin-site quorvin.svg " ] ||
+[ "$contents" = "LICENSE README.md quorvin quorvin-query quorvin-standin-site quorvin.svg " ] ||
     fail "$(basename "$archive") holds $contents"
 printf '[Car]\r\nCarCode=A12345\r\nEngCode=123456\r\n' >"$folder/config.ini"
 
@@ -49,4 +49,8 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
 
 grep -q "wzcx_preview.jsp sf=11&carno=A12345&fdjh=123456" "$work/site.log" ||
     fail "the query did not use the config.ini beside the program"
+
+QUORVIN_SITE="127.0.0.1:$port" "$folder/quorvin-query" --json 沪 B67890 654321 >"$work/query.json" ||
+    fail "quorvin-query from the unpacked folder did not end with status 0"
+grep -q '"outcome":"done"' "$work/query.json" || fail "quorvin-query from the unpacked folder: $(cat "$work/query.json")"
 echo "package test: $(basename "$archive") runs from $folder"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Windows package, unpacked into a temporary folder, runs from there under Wine: it reads
 # the config.ini beside it and runs a whole query against the stand-in site (Enter, Enter: the
-# edits come from config.ini). Needs the build's Wine session and a display.
+# edits come from config.ini), and quorvin-query.exe beside it runs one too. Needs the build's
+# Wine session and a display.
 # Usage: windows_package_test.sh ZIP WINE_RUN STANDIN_SITE
 set -euo pipefail
 zip=$1
@@ -12,10 +13,10 @@ source "$(dirname "$0")/script_support.sh"
 
 (cd "$work" && cmake -E tar xf "$zip")
 folder=$(ls -d "$work"/quorvin-*-windows-x86_64)
-for file in quorvin.exe README.md LICENSE; do
+for file in quorvin.exe quorvin-query.exe README.md LICENSE; do
     [ -e "$folder/$file" ] || fail "$file is missing from $(basename "$zip")"
 done
-[ "$(ls "$folder" | wc -l)" -eq 3 ] || fail "the package holds more than the program, README and licence"
+[ "$(ls "$folder" | wc -l)" -eq 4 ] || fail "the package holds more than the programs, README and licence"
 printf '[Car]\r\nCarCode=A12345\r\nEngCode=123456\r\n' >"$folder/config.ini"
 
 setsid "$standin" --port 0 --lifetime 120 >"$work/port" 2>"$work/site.log" </dev/null &
@@ -36,4 +37,11 @@ wait_for 'grep -q "wzcx_detail.jsp" "$work/site.log"' 200 ||
     { cat "$work/site.log" >&2; fail "no whole query from the unpacked program"; }
 grep -q "wzcx_preview.jsp sf=11&carno=A12345&fdjh=123456" "$work/site.log" ||
     fail "the query did not use the config.ini beside the program"
+
+# quorvin-query.exe beside it runs a query from the same folder.
+LC_ALL=C.UTF-8 QUORVIN_SITE="127.0.0.1:$(head -n 1 "$work/port")" \
+    "$run" "$folder/quorvin-query.exe" --json 沪 B67890 654321 </dev/null >"$work/query.json" ||
+    fail "quorvin-query.exe from the unpacked folder did not end with status 0"
+grep -q '"outcome":"done"' "$work/query.json" ||
+    fail "quorvin-query.exe from the unpacked folder: $(cat "$work/query.json")"
 echo "windows package test: $(basename "$zip") runs from $folder"

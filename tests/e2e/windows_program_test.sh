@@ -1,22 +1,24 @@
 #!/usr/bin/env bash
-# quorvin.exe is one self-contained program: it imports no DLL beyond Windows' own, and a
-# release build stays under 2 MB.
-# Usage: windows_program_test.sh QUORVIN_EXE OBJDUMP BUILD_TYPE
+# A Windows program of ours is one self-contained program: it imports no DLL beyond Windows' own
+# (those below, and any more of them named after the build type), and a release build stays
+# under 2 MB.
+# Usage: windows_program_test.sh EXE OBJDUMP BUILD_TYPE [WINDOWS_DLL...]
 set -euo pipefail
 exe=$1
 objdump=$2
-allowed="KERNEL32.dll USER32.dll GDI32.dll COMCTL32.dll WS2_32.dll msvcrt.dll ADVAPI32.dll"
+name=$(basename "$exe")
+allowed="KERNEL32.dll USER32.dll GDI32.dll COMCTL32.dll WS2_32.dll msvcrt.dll ADVAPI32.dll ${*:4}"
 status=0
 for dll in $("$objdump" -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: //p'); do
     case " $allowed " in
     *" $dll "*) ;;
-    *) echo "quorvin.exe needs $dll, which Windows does not bring" >&2; status=1 ;;
+    *) echo "$name needs $dll, which Windows does not bring" >&2; status=1 ;;
     esac
 done
 size=$(stat -c %s "$exe")
 if [ "$3" = Release ] && [ "$size" -ge $((2 * 1024 * 1024)) ]; then
-    echo "quorvin.exe is $size bytes, not under 2 MB" >&2
+    echo "$name is $size bytes, not under 2 MB" >&2
     status=1
 fi
-echo "quorvin.exe: $size bytes, imports: $("$objdump" -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr '\n' ' ')"
+echo "$name: $size bytes, imports: $("$objdump" -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr '\n' ' ')"
 exit $status

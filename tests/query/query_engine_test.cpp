@@ -178,6 +178,49 @@ TEST_F(SequencerTest, AHostThatCannotBeLookedUpHaltsTheQuerySilently) {
     EXPECT_EQ(engine.State().QueryStage, Stage::Portal);
 }
 
+TEST_F(SequencerTest, AConnectionLooksUpTheHostNameItIsGiven) {
+    const struct {
+        const char* portal;
+        bool found;
+    } cases[] = {{"127.0.0.1", true}, {"quorvin-test.invalid", false}};
+    for (const auto& c : cases) {
+        EngineOptions options = OptionsFor("", 0);
+        options.site.reset();
+        options.hosts.portal = c.portal;
+        QueryEngine engine(view, options);
+        engine.ResetQuery();
+        Tick(engine, view);
+        // Found, the connection is made (or refused) and the query moves on or starts over;
+        // not found, it halts with Busy on.
+        EXPECT_EQ(engine.State().Busy, !c.found) << c.portal;
+    }
+}
+
+TEST_F(SequencerTest, TheLastExchangesOutcomeTellsAHaltedLookupFromAnUnrecognisedPage) {
+    using Outcome = TransferResult::Outcome;
+    LoopbackServer notFound({Reply{"HTTP/1.1 200 OK\r\n\r\nno such vehicle"}});
+    const testing::ClosedLoopbackPort closed;
+    const struct {
+        SiteAddress site;
+        Outcome outcome;
+        bool halted;
+    } cases[] = {
+        {{"quorvin-test.invalid", 80}, Outcome::LookupFailed, true},
+        {{"127.0.0.1", notFound.Port()}, Outcome::Answered, true},
+        {{"127.0.0.1", closed.Port()}, Outcome::ConnectFailed, false},
+    };
+    for (const auto& c : cases) {
+        EngineOptions options = OptionsFor(c.site.host, c.site.port);
+        QueryEngine engine(view, options, At(Stage::Vehicle));
+        EXPECT_EQ(engine.LastExchangeOutcome(), std::nullopt);
+        Tick(engine, view);
+        EXPECT_EQ(engine.LastExchangeOutcome(), c.outcome) << c.site.host;
+        EXPECT_EQ(engine.State().Busy, c.halted) << c.site.host;
+        engine.ResetQuery();
+        EXPECT_EQ(engine.LastExchangeOutcome(), std::nullopt);
+    }
+}
+
 TEST_F(SequencerTest, AServerThatNeverClosesIsCutByTheReadBound) {
     Reply vehicle{ReadFixture("pages/vehicle_unprocessed.http")};
     vehicle.holdOpen = true;

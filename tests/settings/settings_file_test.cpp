@@ -129,6 +129,15 @@ TEST_F(SettingsFileTest, ChineseValuesAreDecodedFromCodePage936) {
     EXPECT_EQ(ReadSetting(File(), "car", "EngCode"), "确认码LK0571");
 }
 
+TEST_F(SettingsFileTest, FindSettingTellsAnEmptyValueFromAMissingKey) {
+    EXPECT_EQ(FindSetting(File(), "Site", "PortalHost"), std::nullopt);  // no file
+    WriteBytes(File(), "[car]\r\nCarCode=A1\r\n[SITE]\r\nportalhost=\r\nQueryHost = q.test \r\n");
+    EXPECT_EQ(FindSetting(File(), "Site", "PortalHost"), std::string());
+    EXPECT_EQ(FindSetting(File(), "Site", "QueryHost"), "q.test");
+    EXPECT_EQ(FindSetting(File(), "Site", "CarCode"), std::nullopt);
+    EXPECT_EQ(FindSetting(File(), "Other", "QueryHost"), std::nullopt);
+}
+
 TEST_F(SettingsFileTest, FolderWhereTheFileShouldBeReadsEmpty) {
     fs::create_directory(File());
     EXPECT_EQ(ReadSetting(File(), "car", "CarCode"), "");

@@ -54,10 +54,16 @@ std::string ReadAll(std::FILE* file) {
 }  // namespace
 
 ProgramRun::ProgramRun(const std::string& program, const std::vector<std::string>& args,
-                       const EnvironmentChanges& environment)
-    : m_out(std::tmpfile()), m_err(std::tmpfile()) {
-    if (m_out == nullptr || m_err == nullptr) {
-        throw std::runtime_error("no temporary file for the program's output");
+                       const EnvironmentChanges& environment,
+                       const std::optional<std::string>& input)
+    : m_out(std::tmpfile()), m_err(std::tmpfile()), m_in(input ? std::tmpfile() : nullptr) {
+    if (m_out == nullptr || m_err == nullptr || (input && m_in == nullptr)) {
+        throw std::runtime_error("no temporary file for the program's input or output");
+    }
+    if (m_in != nullptr) {
+        std::fwrite(input->data(), 1, input->size(), m_in);
+        std::fflush(m_in);
+        std::rewind(m_in);
     }
     std::vector<std::string> argv{program};
     argv.insert(argv.end(), args.begin(), args.end());
@@ -69,6 +75,9 @@ ProgramRun::ProgramRun(const std::string& program, const std::vector<std::string
         throw std::runtime_error("fork failed");
     }
     if (m_pid == 0) {
+        if (m_in != nullptr) {
+            ::dup2(::fileno(m_in), STDIN_FILENO);
+        }
         ::dup2(::fileno(m_out), STDOUT_FILENO);
         ::dup2(::fileno(m_err), STDERR_FILENO);
         ::execve(program.c_str(), argPointers.data(), envPointers.data());
@@ -83,6 +92,9 @@ ProgramRun::~ProgramRun() {
     }
     std::fclose(m_out);
     std::fclose(m_err);
+    if (m_in != nullptr) {
+        std::fclose(m_in);
+    }
 }
 
 ProgramResult ProgramRun::Wait(std::chrono::milliseconds bound) {

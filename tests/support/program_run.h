@@ -1,5 +1,5 @@
-// A program run as a child process with the arguments and environment a test gives it; its
-// standard output and error are kept. It is killed and reaped when this object goes.
+// A program run as a child process with the arguments, environment and standard input a test
+// gives it; its standard output and error are kept. It is killed and reaped when this object goes.
 #pragma once
 
 #include <sys/types.h>
@@ -27,8 +27,11 @@ public:
     // process's environment.
     using EnvironmentChanges = std::map<std::string, std::optional<std::string>>;
 
+    // `input`, when given, is the program's standard input; otherwise it inherits this
+    // process's.
     ProgramRun(const std::string& program, const std::vector<std::string>& args,
-               const EnvironmentChanges& environment = {});
+               const EnvironmentChanges& environment = {},
+               const std::optional<std::string>& input = std::nullopt);
     ~ProgramRun();
     ProgramRun(const ProgramRun&) = delete;
     ProgramRun& operator=(const ProgramRun&) = delete;
@@ -41,6 +44,7 @@ private:
     pid_t m_pid = -1;
     std::FILE* m_out = nullptr;
     std::FILE* m_err = nullptr;
+    std::FILE* m_in = nullptr;
 };
 
 // Whether the process `pid` catches `signal` (a handler is installed), as Linux tells.

@@ -1,0 +1,50 @@
+// quorvin-query's batch over loopback: 100 vehicles (京 A12345, all four requests each) in one
+// batch against the stand-in site, run as the program runs it, its output thrown away. The time
+// per vehicle is the batch's time over 100; FourBareExchanges (query_bench.cpp) is its floor.
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "query_program.h"
+#include "scoped_environment.h"
+#include "standin_thread.h"
+#include "temporary_folder.h"
+
+namespace quorvin {
+namespace {
+
+constexpr int kVehicles = 100;
+
+void BatchOf100Vehicles(benchmark::State& state) {
+    const bench::StandinThread site;
+    const testing::ScopedEnvironment environment(
+        {{"QUORVIN_SITE", "127.0.0.1:" + std::to_string(site.Port())}});
+    const testing::TemporaryFolder folder;
+    const std::string config = (folder.Path() / "config.ini").string();
+    std::ofstream(config).flush();
+    const std::vector<std::string> args{"--json", "--config", config, "--batch", "-"};
+    for (auto _ : state) {
+        int next = 0;
+        const cli::Console console{
+            [](std::string_view) {},
+            [](std::string_view) {},
+            [&next]() -> std::optional<std::string> {
+                return next++ < kVehicles ? std::optional<std::string>("京 A12345 123456")
+                                          : std::nullopt;
+            },
+            false,
+        };
+        if (cli::RunQueryProgram(args, console) != cli::kAllDone) {
+            state.SkipWithError("a vehicle's query was not done");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kVehicles);
+}
+BENCHMARK(BatchOf100Vehicles)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+}  // namespace quorvin

@@ -1,0 +1,20 @@
+// A vehicle's result as one line of JSON: {"province", "plate", "engine", "outcome", "message",
+// "vehicle", "violation", "detail", "log"}. Each table is an object from its column captions to
+// the row's cells (null for a cell never filled), or null when the table has no row; "message"
+// says why a query halted or was given up, null when it is done.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "vehicle_query.h"
+
+namespace quorvin::cli {
+
+std::string JsonReport(const VehicleResult& result);
+
+// `utf8` as a JSON string, quotes included: '"', '\' and control characters escaped, the rest
+// as it is.
+std::string JsonString(std::string_view utf8);
+
+}  // namespace quorvin::cli

@@ -1,0 +1,13 @@
+// A vehicle's result as readable text: a heading with the vehicle and the outcome, the three
+// tables under their names, each cell beside its column's caption, then the query's log.
+#pragma once
+
+#include <string>
+
+#include "vehicle_query.h"
+
+namespace quorvin::cli {
+
+std::string TextReport(const VehicleResult& result);
+
+}  // namespace quorvin::cli

@@ -1,0 +1,38 @@
+// A vehicle to look up, as three texts: the plate's province character, the rest of the plate,
+// and the engine number (or the site's confirmation code); from the command line or from a line
+// of a batch.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quorvin::cli {
+
+struct Vehicle {
+    std::string province;   // one of the 32 province characters
+    int provinceIndex = 0;  // its place in the province list, which gives the region code
+    std::string plate;
+    std::string engine;
+};
+
+// A vehicle, or why the texts are not one (one line, for the user); neither for a line of a
+// batch that holds nothing but blanks and a comment.
+struct ParsedVehicle {
+    std::optional<Vehicle> vehicle;
+    std::string error;
+};
+
+// The vehicle of these three texts: the province must be one of the 32 characters, and every
+// text UTF-8.
+ParsedVehicle ParseVehicle(std::string_view province, std::string_view plate,
+                           std::string_view engine);
+
+// A line of a batch: PROVINCE PLATE ENGINE separated by blanks (characters up to code 32); "#"
+// starts a comment that runs to the line's end.
+ParsedVehicle ParseBatchLine(std::string_view line);
+
+// The vehicle as a batch line gives it: "京 A12345 123456".
+std::string VehicleText(const Vehicle& vehicle);
+
+}  // namespace quorvin::cli

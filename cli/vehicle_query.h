@@ -1,0 +1,42 @@
+// One vehicle's query from its start to its end, driven by a loop of its own: a tick at once
+// when the query has moved on or an answer has arrived, otherwise every 10 ms as the window's
+// query tick, until the engine stops the tick or the time limit is reached.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <string>
+
+#include "engine_options.h"
+#include "query_state.h"
+#include "vehicle.h"
+#include "vehicle_view.h"
+
+namespace quorvin::cli {
+
+enum class Outcome {
+    Done,         // the query reached its end
+    Halted,       // a page was not recognised, a name not looked up, a page had too few fields
+    Unreachable,  // it had not ended when the time limit came (connections kept failing)
+};
+
+struct VehicleResult {
+    Vehicle vehicle;
+    Outcome outcome = Outcome::Done;
+    std::string message;  // why it halted or was given up; empty when done
+    QueryRecord record;
+};
+
+// Called with the stage whose request is under way, each time it changes.
+using StageShown = std::function<void(Stage)>;
+
+VehicleResult RunVehicleQuery(const Vehicle& vehicle, const EngineOptions& options,
+                              std::chrono::seconds timeLimit, const StageShown& shown = {});
+
+// "done", "halted", "unreachable".
+std::string_view OutcomeName(Outcome outcome);
+
+// What a stage's request asks the site for: "portal page", "vehicle lookup" ...
+std::string_view StageName(Stage stage);
+
+}  // namespace quorvin::cli

@@ -1,0 +1,37 @@
+// The site's host names as config.ini's [Site] section names them (PortalHost=, QueryHost=), for
+// a user whose site is not the built-in one. Read, never written.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "site.h"
+
+namespace quorvin::form {
+
+// Whether `name` can stand as a host name: 1 to 253 characters, each an ASCII letter, a digit,
+// a hyphen or a dot (a dotted IPv4 address is one too).
+bool IsHostName(std::string_view name);
+
+// A [Site] value that is not a host name, with its key as config.ini spells it for the user.
+struct RefusedHostName {
+    std::string key;
+    std::string value;
+};
+
+struct SiteHostSettings {
+    SiteHosts hosts;  // the built-in name wherever a key is missing or refused
+    std::vector<RefusedHostName> refused;
+};
+
+// The host names of `config`'s [Site] section (section and keys in any case); the built-in names
+// where the file, the section or a key is missing, or where a value is not a host name.
+SiteHostSettings ReadSiteHostSettings(const std::filesystem::path& config);
+
+// As ReadSiteHostSettings, the refused values reported on standard error, each (file, key and
+// value) once in the program's life however often it is read.
+SiteHosts ReadSiteHosts(const std::filesystem::path& config);
+
+}  // namespace quorvin::form

@@ -1,0 +1,451 @@
+// quorvin-query as a process against the stand-in site (a process too), and against scripted
+// loopback sites where a test needs answers the stand-in does not give: its outputs, its exit
+// statuses, its refusals, the site's names from config.ini, and its progress at a terminal.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <sstream>
+
+#include "case_name.h"
+#include "fixtures.h"
+#include "loopback_server.h"
+#include "program_run.h"
+#include "site_process.h"
+#include "temporary_folder.h"
+
+namespace quorvin::cli {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using nlohmann::ordered_json;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using testing::ProgramResult;
+using testing::ProgramRun;
+using testing::ReadFixture;
+using testing::Reply;
+
+const std::string kProgram = QUORVIN_QUERY_PROGRAM;
+
+std::string ReadText(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void WriteText(const fs::path& file, std::string_view text) {
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+std::string Golden(const std::string& name) {
+    return ReadText(fs::path(QUORVIN_CLI_GOLDEN) / name);
+}
+
+// The log stamps, which change with the time, as the golden files hold them.
+std::string Masked(const std::string& text) {
+    static const std::regex stamp(R"(\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2})");
+    return std::regex_replace(text, stamp, "YYYY-MM-DD hh:mm:ss");
+}
+
+// Each line of `text` read by the JSON parser.
+std::vector<ordered_json> JsonLines(const std::string& text) {
+    std::vector<ordered_json> objects;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        objects.push_back(ordered_json::parse(line));
+    }
+    return objects;
+}
+
+std::vector<std::string> Outcomes(const std::vector<ordered_json>& objects) {
+    std::vector<std::string> outcomes;
+    for (const ordered_json& object : objects) {
+        outcomes.push_back(object.at("outcome").get<std::string>());
+    }
+    return outcomes;
+}
+
+class QueryProgramTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { s_site = new testing::SiteProcess(QUORVIN_STANDIN_SITE); }
+    static void TearDownTestSuite() {
+        delete s_site;
+        s_site = nullptr;
+    }
+
+    QueryProgramTest() { WriteText(EmptyConfig(), ""); }
+
+    fs::path Folder() const { return m_folder.Path(); }
+    fs::path EmptyConfig() const { return Folder() / "empty.ini"; }
+
+    // Runs quorvin-query against the stand-in site (or `site`), with a config.ini of no [Site].
+    ProgramResult Run(std::vector<std::string> args, std::optional<std::string> site = {},
+                      const std::optional<std::string>& input = std::nullopt) {
+        args.insert(args.begin(), {"--config", EmptyConfig().string()});
+        return RunAlone(
+            kProgram, args,
+            {{"QUORVIN_SITE", site.value_or("127.0.0.1:" + std::to_string(s_site->Port()))}},
+            input);
+    }
+
+    static ProgramResult RunAlone(const std::string& program, const std::vector<std::string>& args,
+                                  const ProgramRun::EnvironmentChanges& environment,
+                                  const std::optional<std::string>& input = std::nullopt) {
+        ProgramRun run(program, args, environment, input);
+        return run.Wait(60s);
+    }
+
+    static inline testing::SiteProcess* s_site = nullptr;
+    testing::TemporaryFolder m_folder;
+};
+
+// --- The sample vehicles, golden ---------------------------------------------------------------
+
+struct SampleCase {
+    const char* name;
+    std::vector<std::string> args;
+    const char* golden;
+};
+
+void PrintTo(const SampleCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SampleVehicle : public QueryProgramTest, public ::testing::WithParamInterface<SampleCase> {};
+
+TEST_P(SampleVehicle, GivesTheGoldenOutput) {
+    const ProgramResult result = Run(GetParam().args);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");  // no progress where standard error is no terminal
+    EXPECT_EQ(Masked(result.out), Golden(GetParam().golden));
+    if (std::string_view(GetParam().golden).ends_with(".json")) {
+        const std::vector<ordered_json> objects = JsonLines(result.out);
+        ASSERT_EQ(objects.size(), 1u);
+        EXPECT_EQ(objects[0].at("outcome"), "done");
+        EXPECT_TRUE(objects[0].at("vehicle").is_object());
+        EXPECT_EQ(ordered_json::parse(Masked(result.out)),
+                  ordered_json::parse(Golden(GetParam().golden)));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    QueryProgram, SampleVehicle,
+    ::testing::Values(
+        SampleCase{"a12345_text", {"京", "A12345", "123456"}, "a12345.txt"},
+        SampleCase{"a12345_json", {"--json", "京", "A12345", "123456"}, "a12345.json"},
+        SampleCase{"b67890_text", {"沪", "B67890", "654321"}, "b67890.txt"},
+        SampleCase{"b67890_json", {"沪", "B67890", "654321", "--json"}, "b67890.json"},
+        SampleCase{"c24680_text", {"粤", "C24680", "135790"}, "c24680.txt"},
+        SampleCase{"c24680_json", {"--json", "粤", "C24680", "135790"}, "c24680.json"}),
+    testing::CaseName());
+
+// --- Batches -----------------------------------------------------------------------------------
+
+const std::string kBatch =
+    "# the family's cars\n"
+    "京 A12345 123456\n"
+    "\n"
+    "京A12345 123456\n"           // line 4: malformed
+    "京 Z99999 000000  # sold\n"  // not known to the site
+    "沪 b67890 654321\r\n";
+
+class Batch : public QueryProgramTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(Batch, SkipsAMalformedLineAndGoesOnPastAnUnknownVehicle) {
+    const bool fromStandardInput = GetParam();
+    WriteText(Folder() / "batch.txt", kBatch);
+    const ProgramResult result =
+        fromStandardInput ? Run({"--json", "--batch", "-"}, std::nullopt, kBatch)
+                          : Run({"--json", "--batch", (Folder() / "batch.txt").string()});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err,
+              "quorvin-query: line 4: expected PROVINCE PLATE ENGINE, found 2 fields. The line is "
+              "skipped.\n");
+    const std::vector<ordered_json> objects = JsonLines(result.out);
+    EXPECT_THAT(Outcomes(objects), ElementsAre("done", "halted", "done"));
+    ASSERT_EQ(objects.size(), 3u);
+    EXPECT_EQ(ordered_json::parse(Masked(objects[0].dump())),
+              ordered_json::parse(Golden("a12345.json")));
+    EXPECT_EQ(objects[1].at("plate"), "Z99999");
+    EXPECT_EQ(objects[1].at("message"),
+              "the site's answer to the vehicle lookup was not recognised");
+    EXPECT_EQ(objects[2].at("vehicle").at("车牌号"), "沪B67890");
+}
+
+INSTANTIATE_TEST_SUITE_P(QueryProgram, Batch, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "stdin" : "file"; });
+
+TEST_F(QueryProgramTest, ATextBatchSeparatesItsVehiclesByABlankLine) {
+    // The first line starts with the byte order mark an editor may write.
+    const ProgramResult result =
+        Run({"--batch", "-"}, std::nullopt, "\xEF\xBB\xBF京 A12345 123456\n沪 B67890 654321\n");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(Masked(result.out), Golden("a12345.txt") + "\n" + Golden("b67890.txt"));
+}
+
+TEST_F(QueryProgramTest, AnEmptyBatchRunsNothingAndIsDone) {
+    const ProgramResult result = Run({"--json", "--batch", "-"}, std::nullopt, "# nothing yet\n");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, "");
+}
+
+// --- A site that cannot be reached ---------------------------------------------------------------
+
+TEST_F(QueryProgramTest, AnUnreachableSiteIsGivenUpAtTheTimeLimit) {
+    const testing::ClosedLoopbackPort closed;
+    const auto started = std::chrono::steady_clock::now();
+    const ProgramResult result = Run({"--json", "--timeout", "1", "京", "A12345", "123456"},
+                                     "127.0.0.1:" + std::to_string(closed.Port()));
+    // The time limit is the behaviour here: 1 s, with generous slack for a loaded machine.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 15s);
+    EXPECT_EQ(result.status, 1);
+    const std::vector<ordered_json> objects = JsonLines(result.out);
+    ASSERT_EQ(objects.size(), 1u);
+    EXPECT_EQ(objects[0].at("outcome"), "unreachable");
+    EXPECT_EQ(objects[0].at("message"), "the query did not end within 1 s");
+    EXPECT_TRUE(objects[0].at("vehicle").is_null());
+    const auto& log = objects[0].at("log");
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_THAT(log[0].get<std::string>(), HasSubstr("：机动车京A12345开始查询"));
+    EXPECT_THAT(log[1].get<std::string>(), HasSubstr("，连接网站失败:111"));
+}
+
+// --- Halted queries ------------------------------------------------------------------------------
+
+TEST_F(QueryProgramTest, AHaltedQueryTellsWhy) {
+    // A vehicle page with three fields: the row is filled as far as it goes, then the error.
+    const std::string shortPage = testing::Replaced(
+        ReadFixture("pages/vehicle_unprocessed.http"),
+        "<td width=\"20%\" height=\"25\" align=center class=font121>2027-06-30</td>", "");
+    testing::LoopbackServer shortSite({Reply{""}, Reply{shortPage}});
+    WriteText(Folder() / "invalid.ini", "[Site]\r\nPortalHost=quorvin-test.invalid\r\n");
+    const struct {
+        ProgramResult result;
+        const char* message;
+    } halts[] = {
+        {Run({"--json", "京", "Z99999", "000000"}),
+         "the site's answer to the vehicle lookup was not recognised"},
+        {Run({"--json", "京", "A12345", "123456"}, "127.0.0.1:" + std::to_string(shortSite.Port())),
+         "List index out of bounds (3)"},
+        {RunAlone(kProgram,
+                  {"--json", "--config", (Folder() / "invalid.ini").string(), "京", "A1", "1"},
+                  {{"QUORVIN_SITE", std::nullopt}}),
+         "the name quorvin-test.invalid could not be looked up"},
+    };
+    for (const auto& halt : halts) {
+        EXPECT_EQ(halt.result.status, 1) << halt.message;
+        const std::vector<ordered_json> objects = JsonLines(halt.result.out);
+        ASSERT_EQ(objects.size(), 1u) << halt.message;
+        EXPECT_EQ(objects[0].at("outcome"), "halted");
+        EXPECT_EQ(objects[0].at("message"), halt.message);
+    }
+    const ordered_json partRow = JsonLines(halts[1].result.out)[0].at("vehicle");
+    EXPECT_EQ(partRow.at("检验有效期止"), "违法未处理");
+    EXPECT_TRUE(partRow.at("状态").is_null());
+}
+
+// --- The command line
+// ------------------------------------------------------------------------------
+
+struct UsageCase {
+    const char* name;
+    std::vector<std::string> args;
+    const char* error;
+};
+
+void PrintTo(const UsageCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class UsageError : public QueryProgramTest, public ::testing::WithParamInterface<UsageCase> {};
+
+TEST_P(UsageError, EndsWithStatusTwoAndOneLineWithTheHint) {
+    std::vector<std::string> args = GetParam().args;
+    for (std::string& arg : args) {
+        arg = testing::Replaced(arg, "@FOLDER@", Folder().string());
+    }
+    const ProgramResult result = RunAlone(kProgram, args, {});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "quorvin-query: " +
+                              testing::Replaced(GetParam().error, "@FOLDER@", Folder().string()) +
+                              " Try 'quorvin-query --help'.\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    QueryProgram, UsageError,
+    ::testing::Values(
+        UsageCase{"no_vehicle", {}, "Expected PROVINCE PLATE ENGINE, or --batch FILE."},
+        UsageCase{"unknown_option", {"--fast", "京", "A1", "1"}, "Unknown option '--fast'."},
+        UsageCase{"missing_value", {"--batch"}, "Missing value after '--batch'."},
+        UsageCase{"bad_timeout",
+                  {"--timeout", "soon", "京", "A1", "1"},
+                  "Invalid value for '--timeout': 'soon' (a whole number of seconds, 1 or more)."},
+        UsageCase{"unknown_province",
+                  {"X", "A1", "1"},
+                  "'X' is not a province character (京, 津, 冀 ... 台)."},
+        UsageCase{"vehicle_beside_batch",
+                  {"--batch", "-", "京", "A1", "1"},
+                  "Unexpected argument '京' beside --batch."},
+        UsageCase{"missing_batch_file",
+                  {"--batch", "@FOLDER@/none.txt"},
+                  "Cannot read the batch file '@FOLDER@/none.txt'."},
+        UsageCase{"missing_config",
+                  {"--config", "@FOLDER@/none.ini", "京", "A1", "1"},
+                  "Cannot read config.ini '@FOLDER@/none.ini'."}),
+    testing::CaseName());
+
+TEST_F(QueryProgramTest, HelpAndVersionAnswerOnStandardOutput) {
+    const ProgramResult help = RunAlone(kProgram, {"--help"}, {});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_THAT(help.out, ::testing::StartsWith("Usage: quorvin-query [options] PROVINCE PLATE "
+                                                "ENGINE\n"));
+    EXPECT_EQ(help.err, "");
+    const ProgramResult version = RunAlone(kProgram, {"--version"}, {});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "quorvin-query " QUORVIN_VERSION_TEXT "\n");
+}
+
+// --- The site's names from config.ini ------------------------------------------------------------
+
+class SiteNames : public QueryProgramTest {
+protected:
+    // Runs `program` (with `args`) against a scripted site and returns the requests it sent.
+    std::vector<std::string> Requests(const std::string& program,
+                                      const std::vector<std::string>& args) {
+        testing::LoopbackServer site({
+            Reply{"HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n"},
+            Reply{ReadFixture("pages/vehicle_unprocessed.http")},
+            Reply{ReadFixture("pages/violation_list.http")},
+            Reply{ReadFixture("pages/violation_detail.http")},
+        });
+        const ProgramResult result =
+            RunAlone(program, args, {{"QUORVIN_SITE", "127.0.0.1:" + std::to_string(site.Port())}});
+        EXPECT_EQ(result.status, 0) << result.err;
+        return site.Requests();
+    }
+
+    static std::vector<std::string> GoldenRequests() {
+        std::vector<std::string> golden;
+        for (int stage = 0; stage < 4; ++stage) {
+            golden.push_back(
+                ReadFixture("requests/other_hosts/request" + std::to_string(stage) + ".http"));
+        }
+        return golden;
+    }
+
+    const std::string m_siteSection =
+        "[Car]\r\nCarCode=A12345\r\n[Site]\r\nPortalHost=portal.quorvin-test.example\r\n"
+        "QueryHost=203.0.113.7\r\n";
+};
+
+TEST_F(SiteNames, FromTheConfigGivenGoIntoEveryRequestByteForByte) {
+    WriteText(Folder() / "site.ini", m_siteSection);
+    EXPECT_EQ(Requests(kProgram,
+                       {"--config", (Folder() / "site.ini").string(), "京", "a12345", "12345六"}),
+              GoldenRequests());
+}
+
+TEST_F(SiteNames, ComeFromTheConfigBesideAPortableProgram) {
+    fs::create_directory(Folder() / "portable");
+    const fs::path program = Folder() / "portable" / "quorvin-query";
+    fs::copy_file(kProgram, program);
+    WriteText(Folder() / "portable" / "config.ini", m_siteSection);
+    EXPECT_EQ(Requests(program.string(), {"京", "a12345", "12345六"}), GoldenRequests());
+}
+
+// --- Progress ------------------------------------------------------------------------------------
+
+struct TerminalRun {
+    int status = -1;
+    std::string terminal;  // what standard error, a terminal, showed
+    std::string out;       // standard output, a file
+};
+
+// Runs quorvin-query with its standard error on a new pseudo-terminal and its standard output in
+// a file, reading the terminal until the program ends (at most 60 s).
+TerminalRun RunAtATerminal(const std::vector<std::string>& args, const std::string& site) {
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    EXPECT_GE(master, 0);
+    ::grantpt(master);
+    ::unlockpt(master);
+    const std::string terminal = ::ptsname(master);
+    std::FILE* out = std::tmpfile();
+    std::vector<std::string> argv{kProgram};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> pointers;
+    for (std::string& arg : argv) {
+        pointers.push_back(arg.data());
+    }
+    pointers.push_back(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int slave = ::open(terminal.c_str(), O_RDWR | O_NOCTTY);
+        ::dup2(slave, STDERR_FILENO);
+        ::dup2(::fileno(out), STDOUT_FILENO);
+        ::close(master);
+        ::setenv("QUORVIN_SITE", site.c_str(), 1);
+        ::execv(kProgram.c_str(), pointers.data());
+        ::_exit(127);
+    }
+    TerminalRun run;
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    int status = 0;
+    bool ended = false;
+    while (std::chrono::steady_clock::now() < deadline) {
+        pollfd ready{master, POLLIN, 0};
+        char buffer[4096];
+        if (::poll(&ready, 1, 50) > 0) {
+            const ssize_t got = ::read(master, buffer, sizeof buffer);
+            if (got > 0) {
+                run.terminal.append(buffer, static_cast<std::size_t>(got));
+                continue;
+            }
+        }
+        if (ended) {
+            break;  // ended, and nothing more to read
+        }
+        ended = ::waitpid(pid, &status, WNOHANG) == pid;
+    }
+    if (!ended) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+    }
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::rewind(out);
+    for (int c; (c = std::fgetc(out)) != EOF;) {
+        run.out.push_back(static_cast<char>(c));
+    }
+    std::fclose(out);
+    ::close(master);
+    return run;
+}
+
+TEST_F(QueryProgramTest, ATerminalSeesTheVehicleAndItsStageOnOneRewrittenLine) {
+    const TerminalRun run =
+        RunAtATerminal({"--config", EmptyConfig().string(), "京", "A12345", "123456"},
+                       "127.0.0.1:" + std::to_string(s_site->Port()));
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(Masked(run.out), Golden("a12345.txt"));  // the results alone
+    for (const char* stage :
+         {"portal page", "vehicle lookup", "violation list", "violation detail"}) {
+        EXPECT_THAT(run.terminal, HasSubstr(std::string("\r京A12345: ") + stage));
+    }
+    EXPECT_EQ(run.terminal.find('\n'), std::string::npos);  // one line, rewritten
+    EXPECT_THAT(run.terminal, ::testing::EndsWith("\r"));   // and left blank
+}
+
+}  // namespace
+}  // namespace quorvin::cli

@@ -1,0 +1,89 @@
+// A vehicle's result as JSON (read back by a JSON parser) and as text.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "json_report.h"
+#include "text.h"
+#include "text_report.h"
+
+namespace quorvin::cli {
+namespace {
+
+using nlohmann::ordered_json;
+
+VehicleResult Result(Outcome outcome, std::string message = {}) {
+    VehicleResult result;
+    result.vehicle = Vehicle{"京", 0, "A12345", "123456"};
+    result.outcome = outcome;
+    result.message = std::move(message);
+    return result;
+}
+
+std::vector<Row>& Rows(VehicleResult& result, ResultTable table) {
+    return result.record.tables[static_cast<std::size_t>(table) - 1];
+}
+
+// A result halted at the vehicle page with three of its fields: the row as far as it was filled.
+VehicleResult HaltedWithAPartRow() {
+    VehicleResult result = Result(Outcome::Halted, "List index out of bounds (3)");
+    Rows(result, ResultTable::Vehicle) = {{"京A12345", "小型汽车", "蓝色", "违法未处理"}};
+    result.record.log = {"2026-12-15 10:00:00：机动车京A12345开始查询"};
+    return result;
+}
+
+TEST(JsonReport, IsOneObjectOnOneLineWithItsKeysInOrder) {
+    const std::string json = JsonReport(HaltedWithAPartRow());
+    ASSERT_THAT(json, ::testing::EndsWith("}\n"));
+    EXPECT_EQ(json.find('\n'), json.size() - 1);
+    const ordered_json parsed = ordered_json::parse(json);
+    std::vector<std::string> keys;
+    for (const auto& item : parsed.items()) {
+        keys.push_back(item.key());
+    }
+    EXPECT_THAT(keys, ::testing::ElementsAre("province", "plate", "engine", "outcome", "message",
+                                             "vehicle", "violation", "detail", "log"));
+    EXPECT_EQ(parsed["outcome"], "halted");
+    EXPECT_EQ(parsed["message"], "List index out of bounds (3)");
+    // The vehicle's columns as the window shows them: the row stopped before its fifth cell.
+    EXPECT_EQ(parsed["vehicle"],
+              ordered_json::parse(R"({"车牌号": "京A12345", "号牌种类": "小型汽车",
+        "颜色": "蓝色", "检验有效期止": "违法未处理", "状态": null})"));
+    EXPECT_TRUE(parsed["violation"].is_null());
+    EXPECT_TRUE(parsed["detail"].is_null());
+    EXPECT_EQ(parsed["log"], ordered_json::array({"2026-12-15 10:00:00：机动车京A12345开始查询"}));
+}
+
+TEST(JsonReport, EscapesWhatJsonMustAndShowsUndecodableBytesAsReplacementCharacters) {
+    VehicleResult result = Result(Outcome::Done);
+    const std::string awkward = std::string("a\"b\\c\td\re\nf\x01g\x1Fh/") + "中";
+    result.vehicle.engine = awkward;
+    Rows(result, ResultTable::Violation) = {{"1", awkward, DecodeCp936("\xFF"), "x", "y"}};
+    result.record.log = {awkward};
+    const ordered_json parsed = ordered_json::parse(JsonReport(result));
+    EXPECT_EQ(parsed["engine"], awkward);
+    EXPECT_EQ(parsed["violation"]["违法时间"], awkward);
+    EXPECT_EQ(parsed["violation"]["违法地点"], "\xEF\xBF\xBD");
+    EXPECT_EQ(parsed["log"][0], awkward);
+    EXPECT_TRUE(parsed["message"].is_null());
+}
+
+TEST(TextReport, ShowsTheFilledCellsUnderTheirCaptionsAndTheTablesWithoutARow) {
+    EXPECT_EQ(TextReport(HaltedWithAPartRow()),
+              "京 A12345 123456: halted: List index out of bounds (3)\n"
+              "车辆信息\n"
+              "  车牌号：京A12345\n"
+              "  号牌种类：小型汽车\n"
+              "  颜色：蓝色\n"
+              "  检验有效期止：违法未处理\n"
+              "违法信息\n"
+              "  (none)\n"
+              "违法详细信息\n"
+              "  (none)\n"
+              "查询日志\n"
+              "  2026-12-15 10:00:00：机动车京A12345开始查询\n");
+}
+
+}  // namespace
+}  // namespace quorvin::cli
