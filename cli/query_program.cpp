@@ -40,7 +40,8 @@ LineSource LinesOf(std::string bytes) {
 }
 
 // The engine's options: QUORVIN_SITE, and the host names of config.ini. Nothing when a config.ini
-// named on the command line cannot be read.
+// named on the command line cannot be read; SiteHostError when it names a site by something that
+// is not a host name.
 std::optional<EngineOptions> OptionsFor(const CommandLine& line) {
     const auto config =
         line.config ? Utf8ToPath(*line.config) : form::ConfigPath(platform::ProgramPath());
@@ -114,7 +115,12 @@ int RunBatch(Queries& queries, const LineSource& next) {
 }
 
 int RunQueries(const CommandLine& line, const Console& console) {
-    std::optional<EngineOptions> options = OptionsFor(line);
+    std::optional<EngineOptions> options;
+    try {
+        options = OptionsFor(line);
+    } catch (const form::SiteHostError& error) {
+        return Refuse(console, std::string(error.what()) + ".");
+    }
     if (!options) {
         return Refuse(console, "Cannot read config.ini '" + *line.config + "'.");
     }

@@ -12,6 +12,7 @@
 #include "platform/files.h"
 #include "platform/local_time.h"
 #include "report_columns.h"
+#include "site_names.h"
 #include "text.h"
 
 namespace quorvin::form {
@@ -93,12 +94,15 @@ void Form1::Edit2KeyPress(char16_t Key) {
 }
 
 // Blank input is refused with the warning, and nothing else changes: a query under way goes on.
+// So it does when config.ini names a site by something that is not a host name: the error box
+// says which.
 void Form1::SpeedButton1Click() {
     RunGuarded([this] {
         if (!IsQueryInputValid(PlateText(), EngineText())) {
             m_controls.ShowWarning(std::string(kWarningCaption), std::string(kInputWarning));
             return;
         }
+        m_engine.SetSiteHosts(ReadSiteHosts(m_configPath));
         m_engine.ResetQuery();
         for (const ResultTable table :
              {ResultTable::Vehicle, ResultTable::Violation, ResultTable::ViolationDetail}) {

@@ -1,10 +1,7 @@
 #include "site_names.h"
 
 #include <algorithm>
-#include <iostream>
-#include <mutex>
 #include <optional>
-#include <set>
 
 #include "path_text.h"
 #include "settings_file.h"
@@ -34,14 +31,6 @@ void TakeHost(const std::filesystem::path& config, std::string_view key, std::st
     }
 }
 
-// True the first time this process sees `message`.
-bool FirstTime(const std::string& message) {
-    static std::mutex mutex;
-    static std::set<std::string> seen;
-    const std::lock_guard lock(mutex);
-    return seen.insert(message).second;
-}
-
 }  // namespace
 
 bool IsHostName(std::string_view name) {
@@ -58,15 +47,10 @@ SiteHostSettings ReadSiteHostSettings(const std::filesystem::path& config) {
 
 SiteHosts ReadSiteHosts(const std::filesystem::path& config) {
     SiteHostSettings settings = ReadSiteHostSettings(config);
-    const SiteHosts builtIn;
-    for (const RefusedHostName& refused : settings.refused) {
-        const std::string& used = refused.key == "PortalHost" ? builtIn.portal : builtIn.query;
-        const std::string message = "quorvin: " + PathToUtf8(config) + ": [Site] " + refused.key +
-                                    "=\"" + ShownText(refused.value) +
-                                    "\" is not a host name; using " + used + "\n";
-        if (FirstTime(message)) {
-            std::cerr << message << std::flush;
-        }
+    if (!settings.refused.empty()) {
+        const RefusedHostName& refused = settings.refused.front();
+        throw SiteHostError(PathToUtf8(config) + ": [Site] " + refused.key + "=\"" +
+                            ShownText(refused.value) + "\" is not a host name");
     }
     return settings.hosts;
 }

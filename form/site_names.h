@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,8 +31,14 @@ struct SiteHostSettings {
 // where the file, the section or a key is missing, or where a value is not a host name.
 SiteHostSettings ReadSiteHostSettings(const std::filesystem::path& config);
 
-// As ReadSiteHostSettings, the refused values reported on standard error, each (file, key and
-// value) once in the program's life however often it is read.
+// A [Site] value that is not a host name, named with its key, its value and the file.
+class SiteHostError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The host names a query is to use: as ReadSiteHostSettings, but a refused value throws
+// SiteHostError rather than letting the query go to a site the user did not name.
 SiteHosts ReadSiteHosts(const std::filesystem::path& config);
 
 }  // namespace quorvin::form

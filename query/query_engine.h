@@ -46,6 +46,9 @@ public:
     // Throws ListIndexError when a scraped text has too few fields; the query then halts.
     void HandleResponse(std::string_view answer);
 
+    // The site's names for the requests sent from now on (EngineOptions::hosts).
+    void SetSiteHosts(SiteHosts hosts) { m_options.hosts = std::move(hosts); }
+
     const QueryState& State() const { return m_state; }
     // How the last exchange that ended went, since the engine was made or last reset: tells a
     // query halted by a socket or a name lookup from one halted at a page it did not recognise.

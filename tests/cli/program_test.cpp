@@ -22,6 +22,7 @@
 #include "program_run.h"
 #include "site_process.h"
 #include "temporary_folder.h"
+#include "unresolvable_host.h"
 
 namespace quorvin::cli {
 namespace {
@@ -230,10 +231,11 @@ TEST_F(QueryProgramTest, AHaltedQueryTellsWhy) {
         ReadFixture("pages/vehicle_unprocessed.http"),
         "<td width=\"20%\" height=\"25\" align=center class=font121>2027-06-30</td>", "");
     testing::LoopbackServer shortSite({Reply{""}, Reply{shortPage}});
-    WriteText(Folder() / "invalid.ini", "[Site]\r\nPortalHost=quorvin-test.invalid\r\n");
+    WriteText(Folder() / "invalid.ini",
+              "[Site]\r\nPortalHost=" + std::string(testing::kUnresolvableHost) + "\r\n");
     const struct {
         ProgramResult result;
-        const char* message;
+        std::string message;
     } halts[] = {
         {Run({"--json", "京", "Z99999", "000000"}),
          "the site's answer to the vehicle lookup was not recognised"},
@@ -242,7 +244,7 @@ TEST_F(QueryProgramTest, AHaltedQueryTellsWhy) {
         {RunAlone(kProgram,
                   {"--json", "--config", (Folder() / "invalid.ini").string(), "京", "A1", "1"},
                   {{"QUORVIN_SITE", std::nullopt}}),
-         "the name quorvin-test.invalid could not be looked up"},
+         "the name " + std::string(testing::kUnresolvableHost) + " could not be looked up"},
     };
     for (const auto& halt : halts) {
         EXPECT_EQ(halt.result.status, 1) << halt.message;

@@ -82,10 +82,12 @@ config="$HOME/.config/quorvin/config.ini"
 QUORVIN_SITE="127.0.0.1:$port" /usr/bin/quorvin-query --json 京 A12345 123456 >"$work/query.json" ||
     fail "the installed quorvin-query did not run a query"
 grep -q '"outcome":"done"' "$work/query.json" || fail "the installed quorvin-query: $(cat "$work/query.json")"
-printf '\r\n[Site]\r\nPortalHost=quorvin-test.invalid\r\n' >>"$config"
+# (A first label over 63 characters: the resolver refuses it without asking any name server.)
+unresolvable="quorvin-test-$(printf 'x%.0s' $(seq 60)).invalid"
+printf '\r\n[Site]\r\nPortalHost=%s\r\n' "$unresolvable" >>"$config"
 status=0
 /usr/bin/quorvin-query 京 A12345 123456 >"$work/query.txt" || status=$?
-[ $status -eq 1 ] && grep -q "the name quorvin-test.invalid could not be looked up" "$work/query.txt" ||
+[ $status -eq 1 ] && grep -q "the name $unresolvable could not be looked up" "$work/query.txt" ||
     { cat "$work/query.txt" >&2; fail "the installed quorvin-query did not take the site's name from $config"; }
 man -w quorvin-query >/dev/null || fail "no man page for quorvin-query"
 echo "deb test: $(basename "$deb") installs, runs from /usr/bin, keeps its inputs in $config"

@@ -275,6 +275,32 @@ TEST_F(Form1Test, AClickStartsTheQueryOverFromItsFirstStage) {
     EXPECT_EQ(controls.edit1, " A12345 ");
 }
 
+// config.ini's [Site] section names the site a query goes to; a name that is not a host name is
+// refused with the error box, and the query does not start.
+TEST_F(Form1Test, AQueryAsksTheSiteConfigIniNamesOrDoesNotStart) {
+    LoopbackServer site({Reply{""}});
+    EngineOptions options;
+    options.site = SiteAddress{"127.0.0.1", site.Port()};
+    std::ofstream(Config(), std::ios::binary)
+        << "[Site]\r\nPortalHost=portal.quorvin-test.example\r\n";
+    form::Form1 form(controls, options, Config());
+    Fill("A12345", "E6789");
+    form.SpeedButton1Click();
+    form.Timer1Timer();
+    for (int i = 0; i < 500 && site.Requests().empty(); ++i) {
+        std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_EQ(site.Requests().size(), 1u);
+    EXPECT_NE(site.Requests()[0].find("\r\nHost: portal.quorvin-test.example\r\n"),
+              std::string::npos);
+
+    std::ofstream(Config(), std::ios::binary) << "[Site]\r\nQueryHost=q.test:80\r\n";
+    controls.boxes.clear();
+    EXPECT_EQ(CallsAfter([&form] { form.SpeedButton1Click(); }), Calls{"Box error"});
+    EXPECT_EQ(controls.boxes.at(0).text,
+              PathToUtf8(Config()) + ": [Site] QueryHost=\"q.test:80\" is not a host name.");
+}
+
 // The query tick reaches the engine, which writes its start line through the form.
 TEST_F(Form1Test, TheQueryTickRunsTheEngine) {
     Make();

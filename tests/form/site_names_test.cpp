@@ -20,7 +20,6 @@ namespace quorvin::form {
 namespace {
 
 namespace fs = std::filesystem;
-using ::testing::HasSubstr;
 
 const SiteHosts kBuiltIn;
 
@@ -145,19 +144,18 @@ INSTANTIATE_TEST_SUITE_P(
                  {"QueryHost=" + kTooLong}}),
     testing::CaseName());
 
-TEST_F(SiteHostsTest, ARefusedValueIsReportedOnceWithItsKeyAndTheNameUsedInstead) {
+// A query is not to go to a site the user did not name: a refused value stops it, said with its
+// key and its value.
+TEST_F(SiteHostsTest, ARefusedValueIsAnErrorNamingItsKeyAndValue) {
     const fs::path config = Config("[Site]\r\nQueryHost=q.test:8080\r\nPortalHost=p.test\r\n");
-    ::testing::internal::CaptureStderr();
-    const SiteHosts first = ReadSiteHosts(config);
-    const SiteHosts second = ReadSiteHosts(config);
-    const std::string said = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(first.portal, "p.test");
-    EXPECT_EQ(first.query, kBuiltIn.query);
-    EXPECT_EQ(second.query, kBuiltIn.query);
-    EXPECT_THAT(said,
-                HasSubstr("QueryHost=\"q.test:8080\" is not a host name; using " + kBuiltIn.query));
-    EXPECT_EQ(said.find("QueryHost"), said.rfind("QueryHost")) << said;
-    EXPECT_EQ(said.find("PortalHost"), std::string::npos) << said;
+    try {
+        ReadSiteHosts(config);
+        ADD_FAILURE() << "no error";
+    } catch (const SiteHostError& error) {
+        EXPECT_EQ(error.what(),
+                  config.string() + ": [Site] QueryHost=\"q.test:8080\" is not a host name");
+    }
+    EXPECT_EQ(ReadSiteHosts(Config("[Site]\r\nQueryHost=q.test\r\n")).query, "q.test");
 }
 
 TEST_F(SiteHostsTest, TheNamedHostsGoIntoEveryRequestByteForByte) {

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "loopback_server.h"
+#include "unresolvable_host.h"
 
 namespace quorvin {
 namespace {
@@ -57,7 +58,8 @@ TEST(Transfer, ReportsWhyItCouldNotConnect) {
     const auto refused = Transfer("127.0.0.1", closed.Port(), "x", kBounds);
     EXPECT_EQ(refused.outcome, Outcome::ConnectFailed);
     EXPECT_EQ(refused.error, testing::loopback::kConnectionRefused);
-    EXPECT_EQ(Transfer("quorvin-test.invalid", 80, "x", kBounds).outcome, Outcome::LookupFailed);
+    EXPECT_EQ(Transfer(std::string(testing::kUnresolvableHost), 80, "x", kBounds).outcome,
+              Outcome::LookupFailed);
 }
 
 TEST(Transfer, TheReadBoundEndsTheReadingWithWhatArrived) {

@@ -12,6 +12,7 @@
 #include "recording_view.h"
 #include "site.h"
 #include "text.h"
+#include "unresolvable_host.h"
 
 namespace quorvin {
 namespace {
@@ -170,7 +171,7 @@ TEST_F(SequencerTest, AServerThatClosesWithoutAnsweringStillMovesPastThePortal) 
 }
 
 TEST_F(SequencerTest, AHostThatCannotBeLookedUpHaltsTheQuerySilently) {
-    QueryEngine engine(view, OptionsFor("quorvin-test.invalid", 80));
+    QueryEngine engine(view, OptionsFor(std::string(testing::kUnresolvableHost), 80));
     engine.ResetQuery();
     ASSERT_TRUE(RunQuery(engine, view));
     EXPECT_THAT(view.log, ElementsAre(StartLine(view)));
@@ -182,7 +183,7 @@ TEST_F(SequencerTest, AConnectionLooksUpTheHostNameItIsGiven) {
     const struct {
         const char* portal;
         bool found;
-    } cases[] = {{"127.0.0.1", true}, {"quorvin-test.invalid", false}};
+    } cases[] = {{"127.0.0.1", true}, {testing::kUnresolvableHost.data(), false}};
     for (const auto& c : cases) {
         EngineOptions options = OptionsFor("", 0);
         options.site.reset();
@@ -205,7 +206,7 @@ TEST_F(SequencerTest, TheLastExchangesOutcomeTellsAHaltedLookupFromAnUnrecognise
         Outcome outcome;
         bool halted;
     } cases[] = {
-        {{"quorvin-test.invalid", 80}, Outcome::LookupFailed, true},
+        {{std::string(testing::kUnresolvableHost), 80}, Outcome::LookupFailed, true},
         {{"127.0.0.1", notFound.Port()}, Outcome::Answered, true},
         {{"127.0.0.1", closed.Port()}, Outcome::ConnectFailed, false},
     };
