@@ -7,12 +7,21 @@ if(CPACK_GENERATOR STREQUAL "TGZ")
     set(CPACK_PACKAGE_FILE_NAME "${CPACK_QUORVIN_PORTABLE_NAME}")
     set(CPACK_COMPONENT_INCLUDE_TOPLEVEL_DIRECTORY ON)
 elseif(CPACK_GENERATOR STREQUAL "DEB")
-    # The installed tree under /usr: quorvin_VERSION_ARCH.deb.
+    # The installed tree under /usr, as two packages: quorvin_VERSION-1_ARCH.deb (the window
+    # and quorvin-query) and quorvin-standin-site_VERSION-1_ARCH.deb.
+    set(CPACK_DEB_COMPONENT_INSTALL ON)
+    # Each package's description begins with its own summary (CPACK_COMPONENT_*_DESCRIPTION).
+    set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${CPACK_DEFAULT_PACKAGE_DESCRIPTION_SUMMARY}")
+    set(CPACK_COMPONENTS_ALL quorvin standin)
     set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+    set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
     set(CPACK_DEBIAN_PACKAGE_SECTION utils)
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-    # What the program loads without linking it: the platform plugins (X11; Wayland's come
-    # with qt6-wayland) and a font that has the window's Chinese characters.
-    set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
-    set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wqy-microhei | fonts-noto-cjk, qt6-wayland")
+    set(CPACK_DEBIAN_QUORVIN_PACKAGE_NAME quorvin)
+    set(CPACK_DEBIAN_STANDIN_PACKAGE_NAME quorvin-standin-site)
+    # What the window loads without linking it: the platform plugins, and a font that has its
+    # Chinese characters.
+    set(CPACK_DEBIAN_QUORVIN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+    set(CPACK_DEBIAN_QUORVIN_PACKAGE_RECOMMENDS "fonts-wqy-microhei | fonts-noto-cjk")
+    set(CPACK_DEBIAN_QUORVIN_PACKAGE_SUGGESTS "quorvin-standin-site")
 endif()

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# The Debian package round trip: cpack makes it, apt-get installs it into this machine (CI runs
-# as root), and the installed /usr/bin/quorvin runs against the installed stand-in site in a
+# The Debian packages' round trip: cpack makes the two (quorvin, and quorvin-standin-site), lintian
+# finds no error and no warning in them, apt-get installs them into this machine (CI runs as
+# root), and the installed /usr/bin/quorvin runs against the installed stand-in site in a
 # virtual X server, where its inputs are typed and a whole query runs; SIGTERM then ends it, and
 # the inputs must be in the user's configuration folder. The installed quorvin-query runs a
-# query too and reads that folder's config.ini. The package is removed again whatever happens.
+# query too and reads that folder's config.ini. The packages are removed again whatever happens.
 # Usage: deb_test.sh BUILD_DIR
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -14,24 +15,34 @@ test_name="deb test"
 source "$(dirname "$0")/script_support.sh"
 on_cleanup() {
     if [ -n "$installed" ]; then
-        apt-get "${apt_options[@]}" purge quorvin >"$work/purge.log" 2>&1 ||
-            { cat "$work/purge.log" >&2; echo "deb test: the package could not be removed" >&2; }
+        apt-get "${apt_options[@]}" purge quorvin quorvin-standin-site >"$work/purge.log" 2>&1 ||
+            { cat "$work/purge.log" >&2; echo "deb test: the packages could not be removed" >&2; }
     fi
 }
 
 # Installing a package takes root: skipped (77) for anyone else.
 [ "$(id -u)" -eq 0 ] || { echo "deb test: skipped, installing a package takes root"; exit 77; }
-if dpkg-query -W -f='${Status}' quorvin 2>/dev/null | grep -q "install ok installed"; then
-    fail "a quorvin package is installed on this machine already; this test installs and removes its own, so remove that one first"
-fi
+for package in quorvin quorvin-standin-site; do
+    if dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+        fail "a $package package is installed on this machine already; this test installs and removes its own, so remove that one first"
+    fi
+done
 
 (cd "$build" && cpack -G DEB -B "$work/out" >"$work/cpack.log") || { cat "$work/cpack.log" >&2; fail "cpack failed"; }
 deb=$(ls "$work"/out/quorvin_*_amd64.deb)
+standin_deb=$(ls "$work"/out/quorvin-standin-site_*_amd64.deb)
 dpkg-deb -f "$deb" Depends | grep -q "libqt6widgets6" || fail "the dependencies do not come from the program's libraries"
+! dpkg-deb -f "$deb" Depends | grep -q "httplib" || fail "quorvin depends on what only the stand-in site needs"
+dpkg-deb -f "$standin_deb" Depends | grep -q "libcpp-httplib" || fail "the stand-in site's package lacks its library"
+for package in "$deb" "$standin_deb"; do
+    lintian "$package" >"$work/lintian.log" 2>&1 || true
+    ! grep -E "^(E|W):" "$work/lintian.log" ||
+        fail "lintian finds errors or warnings in $(basename "$package")"
+done
 
 installed=yes
-apt-get "${apt_options[@]}" install --no-install-recommends "$deb" >"$work/install.log" 2>&1 ||
-    { cat "$work/install.log" >&2; fail "apt-get could not install $(basename "$deb")"; }
+apt-get "${apt_options[@]}" install --no-install-recommends "$deb" "$standin_deb" >"$work/install.log" 2>&1 ||
+    { cat "$work/install.log" >&2; fail "apt-get could not install $(basename "$deb") and $(basename "$standin_deb")"; }
 [ -x /usr/bin/quorvin ] && [ -d /usr/share/quorvin ] || fail "the package did not install the tree"
 
 export HOME="$work/home"

@@ -17,14 +17,20 @@ expected="bin/quorvin
 bin/quorvin-query
 bin/quorvin-standin-site
 share/applications/$app_id.desktop
+share/doc/quorvin-standin-site/changelog.Debian.gz
+share/doc/quorvin-standin-site/copyright
 share/doc/quorvin/README.md
+share/doc/quorvin/changelog.Debian.gz
 share/doc/quorvin/copyright
+share/icons/hicolor/128x128/apps/$app_id.png
+share/icons/hicolor/256x256/apps/$app_id.png
+share/icons/hicolor/48x48/apps/$app_id.png
 share/icons/hicolor/scalable/apps/$app_id.svg
-share/man/man1/quorvin-query.1
-share/man/man1/quorvin-standin-site.1
-share/man/man1/quorvin.1
+share/man/man1/quorvin-query.1.gz
+share/man/man1/quorvin-standin-site.1.gz
+share/man/man1/quorvin.1.gz
 share/metainfo/$app_id.metainfo.xml
-share/quorvin/README"
+share/quorvin/installed-tree"
 actual=$(cd "$prefix" && find . ! -type d | sed 's|^\./||' | LC_ALL=C sort)
 diff <(echo "$expected") <(echo "$actual") >&2 || fail "the installed files differ (< expected, > installed)"
 
@@ -32,10 +38,23 @@ desktop="$prefix/share/applications/$app_id.desktop"
 desktop-file-validate "$desktop" || fail "the desktop entry is not valid"
 grep -qx "StartupWMClass=quorvin" "$desktop" || fail "the desktop entry does not name the window's class"
 grep -qx "Icon=$app_id" "$desktop" || fail "the desktop entry does not name the installed icon"
-appstreamcli validate-tree --no-net "$prefix" >"$work/appstream.log" 2>&1 ||
+appstreamcli validate-tree --pedantic --no-net "$prefix" >"$work/appstream.log" 2>&1 ||
     { cat "$work/appstream.log" >&2; fail "the metainfo is not valid"; }
+appstreamcli validate --pedantic --no-net "$prefix/share/metainfo/$app_id.metainfo.xml" \
+    >"$work/appstream.log" 2>&1 || { cat "$work/appstream.log" >&2; fail "the metainfo is not valid"; }
+grep -q "^Keywords\[zh_CN\]=" "$desktop" || fail "the desktop entry has no Chinese keywords"
+# The icon at the sizes a software centre and a menu ask for, beside the scalable one.
+for side in 48 128 256; do
+    file "$prefix/share/icons/hicolor/${side}x$side/apps/$app_id.png" | grep -q "$side x $side" ||
+        fail "the $side-pixel icon is not $side x $side"
+done
+# Man pages and changelogs compressed as Debian has them: gzip without a name or a time.
+for packed in "$prefix"/share/man/man1/*.gz "$prefix"/share/doc/*/changelog.Debian.gz; do
+    [ "$(od -An -tx1 -j4 -N4 "$packed" | tr -d ' ')" = "00000000" ] ||
+        fail "$(basename "$packed") carries a time"
+done
 
-for page in "$prefix"/share/man/man1/*.1; do
+for page in "$prefix"/share/man/man1/*.1.gz; do
     # The C locale too: a page must not need more than ASCII.
     LC_ALL=C MANWIDTH=80 man --warnings -l "$page" >"$work/page.txt" 2>"$work/man.log" ||
         fail "man cannot show $(basename "$page")"

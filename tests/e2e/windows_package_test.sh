@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The Windows package, unpacked into a temporary folder, runs from there under Wine: it reads
-# the config.ini beside it and runs a whole query against the stand-in site (Enter, Enter: the
-# edits come from config.ini), and quorvin-query.exe beside it runs one too. Needs the build's
-# Wine session and a display.
+# The Windows package, unpacked into a temporary folder: exactly the two programs, 使用说明.txt
+# (UTF-8 with a byte order mark) and LICENSE.txt, both texts with CR LF line ends; it runs from
+# there under Wine: it reads the config.ini beside it and runs a whole query against the stand-in
+# site (Enter, Enter: the edits come from config.ini), and quorvin-query.exe beside it runs one
+# too. Needs the build's Wine session and a display.
 # Usage: windows_package_test.sh ZIP WINE_RUN STANDIN_SITE
 set -euo pipefail
 zip=$1
@@ -11,12 +12,24 @@ standin=$3
 test_name="windows package test"
 source "$(dirname "$0")/script_support.sh"
 
+export LC_ALL=C.UTF-8
 (cd "$work" && cmake -E tar xf "$zip")
 folder=$(ls -d "$work"/quorvin-*-windows-x86_64)
-for file in quorvin.exe quorvin-query.exe README.md LICENSE; do
-    [ -e "$folder/$file" ] || fail "$file is missing from $(basename "$zip")"
+contents=$(cd "$folder" && find . ! -type d | sed 's|^\./||' | LC_ALL=C sort | tr '\n' ' ')
+[ "$contents" = "LICENSE.txt quorvin-query.exe quorvin.exe 使用说明.txt " ] ||
+    fail "$(basename "$zip") holds $contents"
+# The texts as Windows' own editors read them: every line ended by CR LF, the Chinese one valid
+# UTF-8 behind its byte order mark.
+for text in 使用说明.txt LICENSE.txt; do
+    lines=$(grep -c '' "$folder/$text")
+    [ "$(grep -c $'\r$' "$folder/$text")" -eq "$lines" ] || fail "$text has line ends other than CR LF"
 done
-[ "$(ls "$folder" | wc -l)" -eq 4 ] || fail "the package holds more than the programs, README and licence"
+[ "$(head -c 3 "$folder/使用说明.txt" | od -An -tx1 | tr -d ' ')" = "efbbbf" ] ||
+    fail "使用说明.txt does not start with a UTF-8 byte order mark"
+iconv -f UTF-8 -t UTF-8 "$folder/使用说明.txt" >/dev/null || fail "使用说明.txt is not UTF-8"
+grep -q "config.ini" "$folder/使用说明.txt" && grep -q "10061" "$folder/使用说明.txt" ||
+    fail "使用说明.txt does not tell of config.ini and the log's numbers"
+[ "$(head -c 3 "$folder/LICENSE.txt")" = "MIT" ] || fail "LICENSE.txt does not start with its text"
 printf '[Car]\r\nCarCode=A12345\r\nEngCode=123456\r\n' >"$folder/config.ini"
 
 setsid "$standin" --port 0 --lifetime 120 >"$work/port" 2>"$work/site.log" </dev/null &

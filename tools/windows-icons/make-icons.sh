@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Regenerates resources/quorvin.ico and resources/search.ico from the SVG artwork (needs the
-# Qt 6 development packages). The icon files are kept in the repository, so that the Windows
-# build needs no Qt.
+# Regenerates resources/quorvin.ico and resources/search.ico, and the PNG sizes of the desktop's
+# icon theme (resources/icons/), from the SVG artwork (needs the Qt 6 development packages). The
+# icon files are kept in the repository, so that the Windows build needs no Qt.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 work=$(mktemp -d)
@@ -10,4 +10,8 @@ g++ -std=c++20 -O1 -fPIC tools/windows-icons/make_icons.cpp -o "$work/make_icons
     $(pkg-config --cflags --libs Qt6Gui Qt6Svg)
 QT_QPA_PLATFORM=offscreen "$work/make_icons" resources/quorvin.svg resources/quorvin.ico 16 20 24 32 40 48 64 96 128 256
 QT_QPA_PLATFORM=offscreen "$work/make_icons" resources/search.svg resources/search.ico 32 40 48 64
-ls -l resources/*.ico
+mkdir -p resources/icons
+for side in 48 128 256; do
+    QT_QPA_PLATFORM=offscreen "$work/make_icons" resources/quorvin.svg "resources/icons/quorvin-$side.png" "$side"
+done
+ls -l resources/*.ico resources/icons/*.png

@@ -1,6 +1,7 @@
-// Renders Quorvin's SVG artwork into the Windows icon files the .exe carries as resources:
-// make_icons SVG ICO [SIDE...]. Each side becomes one 32-bit image with its transparency mask;
-// 256 pixels and more are kept as PNG inside the icon, as Windows has them since Vista.
+// Renders Quorvin's SVG artwork into the icon files the programs carry and the packages install:
+// make_icons SVG ICO SIDE... writes a Windows icon, each side one 32-bit image with its
+// transparency mask (256 pixels and more kept as PNG inside it, as Windows has them since
+// Vista); make_icons SVG PNG SIDE writes one PNG image.
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
@@ -75,10 +76,11 @@ std::string PngImage(const QImage& image) {
 int main(int argc, char** argv) {
     QGuiApplication application(argc, argv);
     if (argc < 4) {
-        std::fprintf(stderr, "usage: make_icons SVG ICO SIDE...\n");
+        std::fprintf(stderr, "usage: make_icons SVG ICO SIDE... | make_icons SVG PNG SIDE\n");
         return 2;
     }
     QSvgRenderer renderer(QString::fromLocal8Bit(argv[1]));
+    const std::string target = argv[2];
     std::vector<std::string> images;
     std::vector<int> sides;
     for (int i = 3; i < argc; ++i) {
@@ -89,6 +91,10 @@ int main(int argc, char** argv) {
         painter.setRenderHint(QPainter::Antialiasing);
         renderer.render(&painter);
         painter.end();
+        if (target.ends_with(".png")) {
+            std::ofstream(target, std::ios::binary) << PngImage(image);
+            return 0;
+        }
         images.push_back(side >= 256 ? PngImage(image)
                                      : IconImage(image.convertToFormat(QImage::Format_ARGB32)));
         sides.push_back(side);
