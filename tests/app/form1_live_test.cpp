@@ -123,7 +123,10 @@ const FaultCase kFaultCases[] = {
          return closed->Port();
      },
      [](const QStringList& log) {
-         ASSERT_GE(log.size(), 20);  // a new attempt every tick or so
+         // The first retries on the next ticks, later ones spaced out doubling: about ten
+         // attempts in 2.5 s, not one each tick.
+         ASSERT_GE(log.size(), 16);
+         ASSERT_LE(log.size(), 24);
          for (qsizetype i = 0; i + 1 < log.size(); i += 2) {
              EXPECT_TRUE(log[i].endsWith("：机动车京A12345开始查询")) << i;
              EXPECT_TRUE(log[i + 1].endsWith("，连接网站失败:111")) << i;
