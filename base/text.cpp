@@ -52,12 +52,10 @@ size_t Utf8Length(char lead) {
 }
 
 // Splits `text` into runs of ASCII, copied as they are, and runs of other bytes, handed to
-// `convertRun`. Pages and requests are mostly ASCII markup, so iconv sees little of them.
+// `convertRun`; both go at the end of `out`. Pages and requests are mostly ASCII markup, so
+// iconv sees little of them.
 template <typename RunEnd, typename ConvertRun>
-std::string ConvertByRuns(std::string_view text, size_t reserve, RunEnd runEnd,
-                          ConvertRun convertRun) {
-    std::string out;
-    out.reserve(reserve);
+void ConvertByRuns(std::string_view text, std::string& out, RunEnd runEnd, ConvertRun convertRun) {
     size_t i = 0;
     while (i < text.size()) {
         const size_t ascii = std::find_if_not(text.begin() + i, text.end(), IsAscii) - text.begin();
@@ -69,31 +67,62 @@ std::string ConvertByRuns(std::string_view text, size_t reserve, RunEnd runEnd,
         convertRun(text.substr(ascii, end - ascii), out);
         i = end;
     }
-    return out;
 }
+
+// A run of double-byte characters ends at an ASCII byte that starts a character; the trail
+// byte of a pair may itself be ASCII.
+size_t Cp936RunEnd(std::string_view text, size_t at) {
+    while (at < text.size() && !IsAscii(text[at])) {
+        at += (IsCp936LeadByte(text[at]) && at + 1 < text.size()) ? 2 : 1;
+    }
+    return std::min(at, text.size());
+}
+
+void DecodeRun(std::string_view run, std::string& out) {
+    while (!run.empty()) {
+        const size_t used = platform::DecodeCp936Run(run, out);
+        if (used == run.size()) {
+            break;
+        }
+        AppendStandIn(static_cast<unsigned char>(run[used]), out);
+        run.remove_prefix(used + 1);
+    }
+}
+
+// Room for the UTF-8 of `bytes` code page 936 bytes, as most texts need.
+size_t DecodedSize(std::string_view bytes) {
+    return bytes.size() + bytes.size() / 4;
+}
+
+// The bytes decoded a slice at a time, so that a stop is seen between two slices.
+constexpr size_t kDecodeSlice = 256 * 1024;
 
 }  // namespace
 
 std::string DecodeCp936(std::string_view bytes) {
-    // A run of double-byte characters ends at an ASCII byte that starts a character; the
-    // trail byte of a pair may itself be ASCII.
-    auto runEnd = [](std::string_view text, size_t at) {
-        while (at < text.size() && !IsAscii(text[at])) {
-            at += (IsCp936LeadByte(text[at]) && at + 1 < text.size()) ? 2 : 1;
+    std::string out;
+    out.reserve(DecodedSize(bytes));
+    ConvertByRuns(bytes, out, Cp936RunEnd, DecodeRun);
+    return out;
+}
+
+std::optional<std::string> DecodeCp936(std::string_view bytes, const std::stop_token& stop) {
+    std::string out;
+    out.reserve(DecodedSize(bytes));
+    while (!bytes.empty()) {
+        if (stop.stop_requested()) {
+            return std::nullopt;
         }
-        return std::min(at, text.size());
-    };
-    auto convertRun = [](std::string_view run, std::string& out) {
-        while (!run.empty()) {
-            const size_t used = platform::DecodeCp936Run(run, out);
-            if (used == run.size()) {
-                break;
-            }
-            AppendStandIn(static_cast<unsigned char>(run[used]), out);
-            run.remove_prefix(used + 1);
+        // A slice ends just after an ASCII byte: there a character ends, whether that byte
+        // stands alone or trails a lead byte, so the slices decode as the whole would.
+        size_t cut = std::min(kDecodeSlice, bytes.size());
+        while (cut < bytes.size() && !IsAscii(bytes[cut - 1])) {
+            ++cut;
         }
-    };
-    return ConvertByRuns(bytes, bytes.size() + bytes.size() / 4, runEnd, convertRun);
+        ConvertByRuns(bytes.substr(0, cut), out, Cp936RunEnd, DecodeRun);
+        bytes.remove_prefix(cut);
+    }
+    return out;
 }
 
 std::string EncodeCp936(std::string_view utf8) {
@@ -116,7 +145,10 @@ std::string EncodeCp936(std::string_view utf8) {
             run.remove_prefix(std::min(Utf8Length(run.front()), run.size()));
         }
     };
-    return ConvertByRuns(utf8, utf8.size(), runEnd, convertRun);
+    std::string out;
+    out.reserve(utf8.size());
+    ConvertByRuns(utf8, out, runEnd, convertRun);
+    return out;
 }
 
 std::string ShownText(std::string_view utf8) {

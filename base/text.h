@@ -2,6 +2,8 @@
 // config.ini are code page 936 (GBK), converted only at those edges.
 #pragma once
 
+#include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 
@@ -12,6 +14,10 @@ namespace quorvin {
 // byte's value, so that EncodeCp936 gives the very byte back: whatever the site or config.ini
 // gave goes back to it unchanged. NUL bytes are kept.
 std::string DecodeCp936(std::string_view bytes);
+// The same, a slice of the bytes at a time, looking at `stop` between two slices: nothing once
+// a stop is asked for, so that decoding a large answer that nobody waits for any more ends at
+// once.
+std::optional<std::string> DecodeCp936(std::string_view bytes, const std::stop_token& stop);
 // UTF-8 to code page 936. Stand-ins become their bytes again; characters that code page 936
 // lacks, and bytes that are not UTF-8, become "?".
 std::string EncodeCp936(std::string_view utf8);

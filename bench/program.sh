@@ -2,8 +2,8 @@
 # The whole program: start-up to the first shown window beside a bare Qt window of the same size
 # (hyperfine); the idle CPU use of a running quorvin over 10 s, from the scheduler's statistics
 # of the process (/proc/PID/schedstat: nanoseconds on a CPU), left alone, after a finished query
-# and after a halted one; its memory while the site refuses every connection; and how soon it
-# ends when closed during an exchange.
+# and after a halted one; its CPU and its memory while the site refuses every connection; and
+# how soon it ends when closed during an exchange.
 # Usage: bench/program.sh [BUILD_DIR]   (default build/bench; QT_QPA_PLATFORM defaults to offscreen)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -53,7 +53,22 @@ QUORVIN_SITE=$site "$query" Z99999 000000 &
 pids+=($!)
 idle_cpu "${pids[-1]}" "after a halted query (unknown vehicle)"
 
-echo "== resident memory while the site refuses every connection (a new attempt each tick)"
+# CPU time of process $1 over $2 seconds from now, as a share of a core.
+cpu_over() {
+    local before after
+    before=$(cut -d' ' -f1 "/proc/$1/schedstat")
+    sleep "$2"
+    after=$(cut -d' ' -f1 "/proc/$1/schedstat")
+    awk -v ns=$((after - before)) -v s="$2" \
+        'BEGIN { printf "%.2f%% of a core (%.1f ms on a CPU in %d s)\n", ns / s / 1e7, ns / 1e6, s }'
+}
+
+echo "== CPU while the site refuses every connection (30 s from the click)"
+QUORVIN_SITE=127.0.0.1:1 "$query" A12345 123456 &
+pids+=($!)
+echo "CPU while the site refuses every connection: $(cpu_over "${pids[-1]}" 30)"
+
+echo "== resident memory while the site refuses every connection"
 QUORVIN_SITE=127.0.0.1:1 "$query" A12345 123456 &
 refused=$!
 pids+=($refused)

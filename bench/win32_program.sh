@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The Windows program under Wine: start-up to the first shown window beside a bare Win32
-# window of the same size (hyperfine; both include starting a Wine process), and the idle CPU
-# of a running quorvin.exe over 10 s, from the scheduler's statistics of its process and of the
-# prefix's wineserver (/proc/PID/schedstat: nanoseconds on a CPU).
+# window of the same size (hyperfine; both include starting a Wine process), the idle CPU of a
+# running quorvin.exe over 10 s, and its CPU over 30 s while the site refuses every connection,
+# from the scheduler's statistics of its process and of the prefix's wineserver
+# (/proc/PID/schedstat: nanoseconds on a CPU).
 # Built by the windows-bench preset (Release, as the package). Needs a display:
 #   xvfb-run -a bench/win32_program.sh
 set -euo pipefail
@@ -22,11 +23,9 @@ hyperfine --warmup 3 --runs 20 -N --export-markdown "$build/startup.md" \
     -n "bare Win32 window" "$run $probe bare" \
     -n "Quorvin window" "$run $probe"
 
-echo "== idle CPU of quorvin.exe over 10 s"
 workdir=$(mktemp -d)
-cp "$build/win32/quorvin.exe" "$workdir/"
-"$run" "$workdir/quorvin.exe" &
-pid=$!
+pids=()
+trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; wait 2>/dev/null || true; rm -rf "$workdir"; ./scripts/wine-session stop "$build"' EXIT
 # The prefix's wineserver: the one whose folder is named after the prefix's device and inode.
 serverdir=$(printf 'server-%x-%x' "$(stat -c %d "$build/wineprefix")" "$(stat -c %i "$build/wineprefix")")
 server=""
@@ -35,14 +34,31 @@ for candidate in $(pgrep -x 'wineserver|wineserver64' || true); do
         server=$candidate
     fi
 done
-trap 'kill $pid 2>/dev/null || true; wait $pid 2>/dev/null || true; rm -rf "$workdir"; ./scripts/wine-session stop "$build"' EXIT
+cpu() { if [ -n "$1" ]; then cut -d' ' -f1 "/proc/$1/schedstat"; else echo 0; fi; }
+# CPU time of process $1 and of the wineserver over $2 seconds from now, as shares of a core.
+cpu_over() {
+    local before server_before after server_after
+    before=$(cpu "$1")
+    server_before=$(cpu "$server")
+    sleep "$2"
+    after=$(cpu "$1")
+    server_after=$(cpu "$server")
+    awk -v ns=$((after - before)) -v server=$((server_after - server_before)) -v s="$2" 'BEGIN {
+        printf "%.3f%% of a core (%.1f ms in %d s); wineserver %.3f%% (%.1f ms)\n",
+               ns / s / 1e7, ns / 1e6, s, server / s / 1e7, server / 1e6 }'
+}
+
+echo "== idle CPU of quorvin.exe over 10 s"
+cp "$build/win32/quorvin.exe" "$workdir/"
+"$run" "$workdir/quorvin.exe" &
+pids+=($!)
 sleep 12
-cpu() { cut -d' ' -f1 "/proc/$1/schedstat"; }
-before=$(cpu $pid)
-server_before=$([ -n "$server" ] && cpu "$server" || echo 0)
-sleep 10
-after=$(cpu $pid)
-server_after=$([ -n "$server" ] && cpu "$server" || echo 0)
-awk -v ns=$((after - before)) -v server=$((server_after - server_before)) 'BEGIN {
-    printf "idle CPU: %.3f%% of a core (%.1f ms in 10 s); wineserver %.3f%% (%.1f ms)\n",
-           ns / 1e8, ns / 1e6, server / 1e8, server / 1e6 }'
+echo "idle CPU: $(cpu_over "${pids[-1]}" 10)"
+kill "${pids[-1]}" 2>/dev/null || true
+
+echo "== CPU while the site refuses every connection (30 s from the click)"
+# The probe starts the query as the button does; port 1 of 127.0.0.1 refuses every connection.
+cp "$build/bench/quorvin-query-probe.exe" "$workdir/"
+QUORVIN_SITE=127.0.0.1:1 "$run" "$workdir/quorvin-query-probe.exe" &
+pids+=($!)
+echo "CPU while the site refuses every connection: $(cpu_over "${pids[-1]}" 30)"

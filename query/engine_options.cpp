@@ -1,5 +1,6 @@
 #include "engine_options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <iostream>
@@ -21,6 +22,20 @@ std::optional<SiteAddress> ParseSiteAddress(std::string_view text) {
         return std::nullopt;
     }
     return SiteAddress{std::string(host), port};
+}
+
+std::chrono::milliseconds RetryDelay(int failures) {
+    constexpr int kQuickRetries = 3;
+    constexpr std::chrono::milliseconds kFirstSpacing{20};
+    constexpr std::chrono::milliseconds kLongestSpacing{2000};
+    if (failures <= kQuickRetries) {
+        return std::chrono::milliseconds{0};
+    }
+    std::chrono::milliseconds delay = kFirstSpacing;
+    for (int retry = kQuickRetries + 1; retry < failures && delay < kLongestSpacing; ++retry) {
+        delay *= 2;
+    }
+    return std::min(delay, kLongestSpacing);
 }
 
 EngineOptions EngineOptions::FromEnvironment() {

@@ -21,6 +21,12 @@ struct SiteAddress {
 // "HOST:PORT" with a port of 1 to 65535; nothing for any other text.
 std::optional<SiteAddress> ParseSiteAddress(std::string_view text);
 
+// How long the query waits before it starts over after `failures` failed connections in a row:
+// the first three retries come on the next ticks, later ones wait twice as long as the one
+// before, from 20 ms up to 2 s. A site that refuses every connection is then tried about once
+// in 2 s, never a hundred times a second.
+std::chrono::milliseconds RetryDelay(int failures);
+
 struct EngineOptions {
     // Longest wait for a connection; expiry counts as a failed connection.
     std::chrono::milliseconds connectBound{10'000};
@@ -34,6 +40,9 @@ struct EngineOptions {
     std::optional<SiteAddress> site;
     // The clock of the log stamps.
     std::function<std::chrono::system_clock::time_point()> clock = std::chrono::system_clock::now;
+    // The clock that spaces the attempts while connections fail (see RetryDelay).
+    std::function<std::chrono::steady_clock::time_point()> pacingClock =
+        std::chrono::steady_clock::now;
 
     // The defaults (the built-in host names), with `site` from QUORVIN_SITE; an unparsable value is
     // reported once on standard error and ignored.

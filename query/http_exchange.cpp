@@ -41,7 +41,9 @@ TransferResult Transfer(const std::string& host, int port, std::string_view requ
     const auto deadline = Clock::now() + bounds.read;
     socket.SendAll(request, deadline, stop);
     std::array<char, 1024> piece;
-    while (result.answer.size() < bounds.answerBytes) {
+    // The stop is looked at between every two reads: a site that sends without end keeps bytes
+    // waiting, so the reading never has to wait, and must still end as soon as it is abandoned.
+    while (result.answer.size() < bounds.answerBytes && !stop.stop_requested()) {
         const size_t room = std::min(piece.size(), bounds.answerBytes - result.answer.size());
         const auto got = socket.Receive(std::span(piece.data(), room), deadline, stop);
         if (got <= 0) {

@@ -34,7 +34,7 @@ struct TransferResult {
 // Connects to host:port, sends every byte of `request` and reads in 1024-byte pieces until the
 // server closes, a receive fails, the read bound expires or the answer has reached its bound.
 // The socket is closed on every path. A stop asked for through `stop` ends the transfer within a
-// few milliseconds.
+// few milliseconds, whatever the server does, a server that sends without end included.
 TransferResult Transfer(const std::string& host, int port, std::string_view request,
                         const TransferBounds& bounds, const std::stop_token& stop = {});
 

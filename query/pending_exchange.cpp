@@ -25,10 +25,11 @@ PendingExchange::PendingExchange(std::string host, int port, std::string request
                  bounds] {
         const std::stop_token stop = shared->stop.get_token();
         TransferResult result = Transfer(host, port, request, bounds, stop);
-        if (stop.stop_requested()) {
-            return;
+        std::optional<std::string> answer = DecodeCp936(result.answer, stop);
+        if (!answer || stop.stop_requested()) {
+            return;  // abandoned: nobody waits for the outcome
         }
-        result.answer = DecodeCp936(result.answer);
+        result.answer = std::move(*answer);
         const std::lock_guard lock(shared->mutex);
         shared->result = std::move(result);
         if (shared->arrived) {

@@ -28,6 +28,8 @@ void QueryEngine::ResetQuery() {
     m_state.RequestKind = Stage::None;
     m_state.QueryStage = Stage::Portal;
     m_state.Busy = false;
+    m_failedConnections = 0;
+    m_retryAt = {};
 }
 
 // The tick.
@@ -44,6 +46,9 @@ void QueryEngine::Timer1Timer() {
     if (m_state.Busy || m_state.QueryStage == Stage::Done) {
         // Halted or over: the tick has nothing to do until the next query starts.
         return m_view.StopQueryTick();
+    }
+    if (m_options.pacingClock() < m_retryAt) {
+        return;  // connections failed: the query starts over once its retry's time has come
     }
     switch (m_state.QueryStage) {
         case Stage::Portal:
@@ -124,8 +129,12 @@ void QueryEngine::FinishExchange(TransferResult result) {
             m_view.AppendLogLine(Stamp() + "，连接网站失败:" + std::to_string(result.error));
             m_state.Busy = false;
             m_state.QueryStage = Stage::Portal;
+            ++m_failedConnections;
+            m_retryAt = m_options.pacingClock() + RetryDelay(m_failedConnections);
             return;
         case Outcome::Answered:
+            m_failedConnections = 0;
+            m_retryAt = {};
             return HandleResponse(result.answer);
     }
 }

@@ -4,6 +4,7 @@
 // window's thread, which the engine asks for as soon as the answer is there.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,11 +27,13 @@ public:
     QueryEngine& operator=(const QueryEngine&) = delete;
 
     // Back to the first stage: RequestKind None, QueryStage Portal, Busy off. Texts are kept.
-    // A request still in flight is abandoned; its answer is never dealt with.
+    // A request still in flight is abandoned; its answer is never dealt with. The spacing of
+    // retries after failed connections starts afresh.
     void ResetQuery();
     // The query tick. With a request outstanding it deals with the answer once it is there and
-    // otherwise does nothing; with none, it sends the current stage's request; when the query
-    // can go no further (over, or halted with Busy on) it stops the tick.
+    // otherwise does nothing; with none, it sends the current stage's request, once the time
+    // of a retry after failed connections has come (see RetryDelay); when the query can go no
+    // further (over, or halted with Busy on) it stops the tick.
     void Timer1Timer();
 
     // Frames an HTTP/1.1 request from its pieces (all UTF-8; every header line already ends
@@ -71,6 +74,8 @@ private:
     QueryState m_state;
     std::unique_ptr<PendingExchange> m_exchange;  // the request in flight, if any
     std::optional<TransferResult::Outcome> m_lastOutcome;
+    int m_failedConnections = 0;  // in a row, since the last connection made or the last reset
+    std::chrono::steady_clock::time_point m_retryAt{};  // no attempt before this
 };
 
 }  // namespace quorvin

@@ -18,16 +18,23 @@ namespace fs = std::filesystem;
 // A value comes back through a buffer of 2048 bytes: at most 2047 bytes and the terminator.
 constexpr std::size_t kValueLimit = 2047;
 
-// Where a write goes: the file a symbolic link points to, so that the link stays a link.
+// Symbolic links followed in a row at most, as the system follows them.
+constexpr int kLinkHops = 40;
+
+// Where a write goes: the file a symbolic link points to, through a chain of links, so that the
+// link stays a link; for a link whose target does not exist yet, that target, which the write
+// makes.
 fs::path WriteTarget(const fs::path& file) {
+    fs::path target = file;
     std::error_code error;
-    if (fs::is_symlink(file, error)) {
-        fs::path resolved = fs::canonical(file, error);
-        if (!error) {
-            return resolved;
+    for (int hop = 0; hop < kLinkHops && fs::is_symlink(target, error); ++hop) {
+        const fs::path next = fs::read_symlink(target, error);
+        if (error) {
+            break;
         }
+        target = next.is_absolute() ? next : target.parent_path() / next;
     }
-    return file;
+    return target;
 }
 
 std::string FullPath(const fs::path& file) {
@@ -73,8 +80,8 @@ void SettingsFile::Write(std::string_view section, std::initializer_list<Setting
         }
     }
     try {
-        const bool written = platform::UpdateFileAtomically(
-            WriteTarget(m_file), [&](const platform::FileContents& old) {
+        const bool written =
+            platform::UpdateFile(WriteTarget(m_file), [&](const platform::FileContents& old) {
                 std::string bytes = old.bytes;
                 for (const auto& [key, value] : stored) {
                     bytes = IniDocument(bytes).WithValue(storedSection, key, value);

@@ -19,7 +19,8 @@ public:
 
 // The value of `key` in `section`, both matched without regard to ASCII case and blanks
 // around names and values ignored; empty when the file, the section or the key does not exist
-// or the file cannot be read. Where a section or key is repeated the first one counts. A value
+// or the file cannot be read (anything but a regular file is never opened for reading, so a FIFO
+// cannot hold the call). Where a section or key is repeated the first one counts. A value
 // is cut to its first 2047 bytes on disk (code page 936), never through a double-byte
 // character, and returned as UTF-8. Throws SettingsError "err find file" only when the settings
 // object cannot be made.
@@ -35,8 +36,11 @@ std::optional<std::string> FindSetting(const std::filesystem::path& file, std::s
 // code page 936, creating the file, the section or the key as needed and leaving every other
 // line as it was (a last line without a line ending gets one when a line goes after it; a new
 // file has CR LF line ends). The file is changed in one locked, atomic step (see
-// platform::UpdateFileAtomically): a reader never sees half a change, and two programs writing
-// at once never mix their changes. A file this user may not write is refused. Throws
+// platform::UpdateFile): a reader never sees half a change, and two programs writing at once
+// never mix their changes; in a folder where no file may be made, a file that may be written is
+// rewritten in place under the same lock. A symbolic link is written through to its target,
+// which is made when it does not exist. A file this user may not write, a read-only file (for
+// every user) and anything but a regular file (a FIFO, a device, a folder) are refused. Throws
 // SettingsError "Unable to write to <full path>" when the write is refused; the old file is then
 // left untouched. Throws std::invalid_argument for a name that could not be read back (a key
 // holding '=', a section holding ']', a line break in either, an empty key).

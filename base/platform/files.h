@@ -1,4 +1,4 @@
-// Whole files on the system's file interface: read one, change one atomically, and find the
+// Whole files on the system's file interface: read one, change one under a lock, and find the
 // running program.
 #pragma once
 
@@ -18,6 +18,8 @@ struct FileContents {
     std::string bytes{};
 };
 
+// Anything but a regular file (a FIFO, a device, a socket, a folder) is Failed without being
+// opened for reading, so that nothing can hold the call.
 FileContents ReadWholeFile(const std::filesystem::path& file);
 
 // Reads `file`, hands what it read (Read or Missing) to `change` and puts the bytes `change`
@@ -25,12 +27,15 @@ FileContents ReadWholeFile(const std::filesystem::path& file);
 // that no two changes interleave. The new bytes go to a new file beside `file`, are flushed to
 // the disk and take `file`'s place in one step, keeping its permission bits: a reader sees the
 // old file or the new one, never a mix, whatever happens. Leftovers of earlier changes that were
-// cut short are removed first. False, with `file` left as it was and nothing left behind, when
-// the system refuses any step, when `file` cannot be read, or when this user may not write it
-// (its own permissions, not only the folder's, are respected). An exception from `change` leaves
+// cut short are removed first. Where the folder refuses a new file but `file` exists and may be
+// written, `file` itself is rewritten (from its start, flushed, cut to the new length): a
+// rewrite cut short can then leave a short file. False, with `file` left as it was and nothing
+// left behind, when the system refuses any step, when `file` cannot be read, is no regular file
+// or is read-only (no write permission bit at all, or the read-only attribute: refused for every
+// user, root included), or when this user may not write it. An exception from `change` leaves
 // `file` as it was and goes on to the caller.
-bool UpdateFileAtomically(const std::filesystem::path& file,
-                          const std::function<std::string(const FileContents& old)>& change);
+bool UpdateFile(const std::filesystem::path& file,
+                const std::function<std::string(const FileContents& old)>& change);
 
 // The full path of the running program's executable.
 std::filesystem::path ProgramPath();

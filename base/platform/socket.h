@@ -48,7 +48,8 @@ public:
     void SendAll(std::string_view bytes, Deadline deadline, const std::stop_token& stop);
 
     // Waits for bytes and receives at most `buffer.size()` of them: their count, 0 when the
-    // peer has closed the connection, -1 on an error, at the deadline or on a stop.
+    // peer has closed the connection, -1 on an error, at the deadline or on a stop. The stop
+    // and the deadline are looked at before each receive, whether or not bytes are waiting.
     std::ptrdiff_t Receive(std::span<char> buffer, Deadline deadline, const std::stop_token& stop);
 
 private:

@@ -116,7 +116,10 @@ const FaultCase kFaultCases[] = {
          return closed->Port();
      },
      [](const QStringList& log) {
-         ASSERT_GE(log.size(), 20);  // a new attempt every tick or so
+         // The first retries on the next ticks, later ones spaced out doubling: about ten
+         // attempts in 2.5 s, not one each tick.
+         ASSERT_GE(log.size(), 16);
+         ASSERT_LE(log.size(), 24);
          for (qsizetype i = 0; i + 1 < log.size(); i += 2) {
              EXPECT_TRUE(log[i].endsWith("：机动车京A12345开始查询")) << i;
              EXPECT_TRUE(log[i + 1].endsWith("，连接网站失败:111")) << i;
@@ -182,8 +185,12 @@ TEST_F(Form1Live, ClosingDuringAnExchangeClosesItsConnection) {
     Start(server.Port(), options);
     ASSERT_TRUE(QTest::qWaitFor([&] { return server.Requests().size() == 1; }, 5000));
     ASSERT_TRUE(Window().close());
+    const auto closed = LoopbackServer::Clock::now();
     m_form.reset();
-    // The server holds the connection until the client closes it; its destructor joins then.
+    // The server sees the client close the connection it holds, within moments.
+    const auto seen = server.ClosedByClient(0, 1000ms);
+    ASSERT_TRUE(seen.has_value()) << "the connection was not closed within 1 s";
+    EXPECT_LT(*seen - closed, 500ms);
 }
 
 TEST_F(Form1Live, AHaltedQueryStopsItsTick) {

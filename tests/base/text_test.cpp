@@ -7,6 +7,8 @@
 #include "log_stamp.h"
 
 #include <cstdint>
+#include <random>
+#include <stop_token>
 
 namespace quorvin {
 namespace {
@@ -94,6 +96,32 @@ TEST(Cp936, ValuesFromTheSiteAndTheFileComeBackByteForByte) {
                                      "2\x80\x81"s}) {
         EXPECT_EQ(EncodeCp936(DecodeCp936(bytes)), bytes);
     }
+}
+
+// Decoded a slice at a time, as an answer is, bytes give the very text of a whole decoding: the
+// slices end where characters end, trail bytes in the ASCII range and broken pairs included.
+TEST(Cp936, DecodingASliceAtATimeGivesTheWholeText) {
+    std::mt19937 random(936);
+    std::string noise(1u << 20, '\0');
+    for (char& byte : noise) {
+        byte = static_cast<char>(random() & 0xFF);
+    }
+    std::string pairs;
+    while (pairs.size() < (1u << 20)) {
+        pairs += "\x81\x40\xB0\xA1\xFF\x30\x81\x0A\xC0\xB6x\x81";
+    }
+    const std::stop_source running;
+    for (const std::string& bytes : {noise, pairs, std::string(1u << 20, 'a') + "\xB0"}) {
+        const std::optional<std::string> sliced = DecodeCp936(bytes, running.get_token());
+        ASSERT_TRUE(sliced.has_value());
+        EXPECT_TRUE(*sliced == DecodeCp936(bytes)) << "differs for " << bytes.substr(0, 16);
+    }
+}
+
+TEST(Cp936, AStopEndsDecodingWithNothing) {
+    std::stop_source stop;
+    stop.request_stop();
+    EXPECT_EQ(DecodeCp936(std::string(1u << 20, 'x'), stop.get_token()), std::nullopt);
 }
 
 TEST(Cp936, AWindowShowsAByteThatDidNotDecodeAsAReplacementCharacter) {

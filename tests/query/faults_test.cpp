@@ -26,6 +26,10 @@ using testing::Reply;
 using ::testing::SizeIs;
 using Row = RecordingView::Row;
 
+// Under Wine each 1024-byte receive is a round trip to the server: 30 MB take about 5 s alone
+// and twice that beside other tests.
+constexpr auto kReadBound = 30s;
+
 class FaultsTest : public ::testing::Test {
 protected:
     FaultsTest() {
@@ -39,12 +43,12 @@ protected:
         EngineOptions options;
         options.site = SiteAddress{"127.0.0.1", server->Port()};
         options.connectBound = 2s;
-        options.readBound = 10s;
+        options.readBound = kReadBound;
         options.answerBound = answerBound;
         QueryState state;
         state.QueryStage = stage;
         engine = std::make_unique<QueryEngine>(view, options, state);
-        testing::Tick(*engine, view);
+        testing::Tick(*engine, view, kReadBound);
         return *engine;
     }
 

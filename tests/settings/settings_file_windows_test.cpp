@@ -1,4 +1,4 @@
-// The settings file on Windows: the read-only attribute, and folders named in Chinese.
+// The settings file on Windows: the read-only attribute, a device, and folders named in Chinese.
 #include <windows.h>
 
 #include "settings_fixture.h"
@@ -20,6 +20,14 @@ TEST_F(SettingsFileTest, ReadOnlyFileIsRefusedAndKept) {
     EXPECT_NE(::GetFileAttributesW(File().c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
     ::SetFileAttributesW(File().c_str(), FILE_ATTRIBUTE_NORMAL);
     EXPECT_EQ(FolderEntries(), std::set<std::string>{"config.ini"});
+}
+
+// A device in config.ini's place (here the null device, which would swallow the inputs without
+// a word) is never read from and refuses the write.
+TEST_F(SettingsFileTest, ADeviceReadsAsNothingAndRefusesTheWrite) {
+    const fs::path device = L"\\\\.\\NUL";
+    EXPECT_EQ(ReadSetting(device, "car", "CarCode"), "");
+    ExpectUnableToWrite(device, PathToUtf8(device));
 }
 
 TEST_F(SettingsFileTest, FolderNamedInChineseIsReadWrittenAndNamedInTheError) {

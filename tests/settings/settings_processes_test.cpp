@@ -1,6 +1,7 @@
 // config.ini among processes: two programs writing at once, a program killed while writing, a
 // file this user may not write, and the leftovers of writes that were cut short.
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -133,16 +134,80 @@ TEST_F(SettingsProcesses, LeftoversOfInterruptedWritesAreRemovedAndNothingElse) 
     }
 }
 
-// As an ordinary user: when the tests run as root, a child process becomes "nobody" first.
+// A child process that runs as an ordinary user: when the tests run as root, it becomes
+// "nobody" first.
+template <typename Body>
+pid_t ForkAsUser(Body body) {
+    return Fork([body] {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+            throw std::runtime_error("cannot become an ordinary user");
+        }
+        body();
+    });
+}
+
+std::string Slurp(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A folder where an ordinary user may make no file, holding a config.ini anyone may write.
+class ReadOnlyFolder : public SettingsProcesses {
+protected:
+    void SetUp() override {
+        std::ofstream(File(), std::ios::binary)
+            << "; kept\r\n[Car]\r\nCarCode=a plate longer than the new one\r\nEngCode=E0\r\n";
+        fs::permissions(File(), fs::perms::all & ~fs::perms::owner_exec & ~fs::perms::group_exec &
+                                    ~fs::perms::others_exec);
+        fs::permissions(m_folder.Path(), fs::perms::owner_read | fs::perms::owner_exec |
+                                             fs::perms::group_read | fs::perms::group_exec |
+                                             fs::perms::others_read | fs::perms::others_exec);
+    }
+    // Writable again, so that the folder can be removed.
+    void TearDown() override { fs::permissions(m_folder.Path(), fs::perms::all); }
+};
+
+TEST_F(ReadOnlyFolder, AWritableFileIsRewrittenInPlace) {
+    struct stat before {};
+    ASSERT_EQ(::stat(File().c_str(), &before), 0);
+    const pid_t user = ForkAsUser([this] { WritePair(File(), "1"); });
+    EXPECT_EQ(Wait(user), 0);
+    EXPECT_EQ(Slurp(File()), "; kept\r\n[Car]\r\nCarCode=P1\r\nEngCode=E1\r\n");
+    struct stat after {};
+    ASSERT_EQ(::stat(File().c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);  // the same file, not a replacement
+}
+
+// The in-place rewrite takes the same lock: two programs rewriting at once lose no change.
+TEST_F(ReadOnlyFolder, TwoProgramsRewritingInPlaceNeitherMixNorLoseAChange) {
+    constexpr int kRounds = 100;
+    auto writer = [this](const std::string& who) {
+        return ForkAsUser([this, who] {
+            for (int round = 1; round <= kRounds; ++round) {
+                const std::string tag = who + std::to_string(round);
+                WriteSettings(File(), "Car",
+                              {{"CarCode", "P" + tag},
+                               {"EngCode", "E" + tag},
+                               {"Count" + who, std::to_string(round)}});
+            }
+        });
+    };
+    const pid_t first = writer("a");
+    const pid_t second = writer("b");
+    EXPECT_EQ(Wait(first), 0);
+    EXPECT_EQ(Wait(second), 0);
+    const std::string plate = ReadSetting(File(), "car", "CarCode");
+    EXPECT_EQ(plate.substr(1), ReadSetting(File(), "car", "EngCode").substr(1));
+    EXPECT_EQ(ReadSetting(File(), "car", "Counta"), std::to_string(kRounds));
+    EXPECT_EQ(ReadSetting(File(), "car", "Countb"), std::to_string(kRounds));
+}
+
 TEST_F(SettingsProcesses, AFileThisUserMayNotWriteIsRefusedAndLeftAlone) {
     const std::string old = "[Car]\r\nCarCode=old\r\n";
     std::ofstream(File(), std::ios::binary) << old;
     fs::permissions(m_folder.Path(), fs::perms::all);  // the folder stays writable for anyone
     fs::permissions(File(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    const pid_t user = Fork([this] {
-        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
-            throw std::runtime_error("cannot become an ordinary user");
-        }
+    const pid_t user = ForkAsUser([this] {
         try {
             WriteSetting(File(), "Car", "CarCode", "new");
         } catch (const SettingsError& error) {

@@ -8,7 +8,7 @@ namespace quorvin::testing {
 namespace {
 
 using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
+using Clock = LoopbackServer::Clock;
 
 // Every wait of the server is bounded: a test never hangs on it.
 constexpr auto kRequestBound = 5s;
@@ -76,15 +76,16 @@ bool SendAll(loopback::Socket fd, std::string_view bytes, const std::atomic<bool
     return true;
 }
 
-// The reply's bytes, in pieces with pauses when it asks for them, over and over when endless.
-void SendReply(loopback::Socket fd, const Reply& reply, const std::atomic<bool>& stop) {
+// The reply's bytes, in pieces with pauses when it asks for them, over and over when endless;
+// false when a send failed because the client had gone away.
+bool SendReply(loopback::Socket fd, const Reply& reply, const std::atomic<bool>& stop) {
     const size_t piece = reply.pieceSize == 0 ? reply.bytes.size() : reply.pieceSize;
     size_t sent = 0;
     do {
         for (std::string_view bytes = reply.bytes; !bytes.empty();) {
             const size_t n = std::min(piece, bytes.size());
             if (!SendAll(fd, bytes.substr(0, n), stop)) {
-                return;
+                return stop;
             }
             bytes.remove_prefix(n);
             sent += n;
@@ -93,11 +94,13 @@ void SendReply(loopback::Socket fd, const Reply& reply, const std::atomic<bool>&
             }
         }
     } while (reply.endless && !reply.bytes.empty() && sent < kEndlessBound && !stop);
+    return true;
 }
 
 }  // namespace
 
-LoopbackServer::LoopbackServer(std::vector<Reply> replies) : m_replies(std::move(replies)) {
+LoopbackServer::LoopbackServer(std::vector<Reply> replies, int port)
+    : m_replies(std::move(replies)), m_port(port) {
     m_listener = loopback::Bind(m_port, true);
     m_thread = std::thread([this] { Serve(); });
 }
@@ -150,19 +153,45 @@ void LoopbackServer::Handle(loopback::Socket fd, size_t index) {
     for (const auto until = Clock::now() + reply.delay; !m_stop && Clock::now() < until;) {
         std::this_thread::sleep_for(std::min<Clock::duration>(until - Clock::now(), 20ms));
     }
-    SendReply(fd, reply, m_stop);
-    if (reply.holdOpen) {
-        // Until the client gives up: it closes, and the socket reads as ended.
-        const auto deadline = Clock::now() + kHoldBound;
-        char sink[256];
-        while (!m_stop && Clock::now() < deadline) {
-            if (!Readable(fd, 20ms)) {
-                continue;
+    if (!SendReply(fd, reply, m_stop)) {
+        NoteClosedByClient(index);
+    } else if (reply.holdOpen) {
+        HoldOpen(fd, index);
+    }
+}
+
+// Until the client gives up: it closes, and the socket reads as ended.
+void LoopbackServer::HoldOpen(loopback::Socket fd, size_t index) {
+    const auto deadline = Clock::now() + kHoldBound;
+    char sink[256];
+    while (!m_stop && Clock::now() < deadline) {
+        if (!Readable(fd, 20ms)) {
+            continue;
+        }
+        const std::ptrdiff_t got = loopback::Receive(fd, sink, sizeof sink);
+        if (got == 0 || (got < 0 && !loopback::WouldBlock())) {
+            return NoteClosedByClient(index);
+        }
+    }
+}
+
+void LoopbackServer::NoteClosedByClient(size_t index) {
+    const auto now = Clock::now();
+    std::lock_guard lock(m_mutex);
+    m_closedByClient.emplace(index, now);
+}
+
+std::optional<LoopbackServer::Clock::time_point> LoopbackServer::ClosedByClient(
+    size_t index, std::chrono::milliseconds bound) const {
+    for (const auto deadline = Clock::now() + bound;; std::this_thread::sleep_for(1ms)) {
+        {
+            std::lock_guard lock(m_mutex);
+            if (const auto found = m_closedByClient.find(index); found != m_closedByClient.end()) {
+                return found->second;
             }
-            const std::ptrdiff_t got = loopback::Receive(fd, sink, sizeof sink);
-            if (got == 0 || (got < 0 && !loopback::WouldBlock())) {
-                break;
-            }
+        }
+        if (Clock::now() >= deadline) {
+            return std::nullopt;
         }
     }
 }

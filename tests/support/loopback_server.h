@@ -7,6 +7,7 @@
 #include <chrono>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -27,7 +28,10 @@ struct Reply {
 
 class LoopbackServer {
 public:
-    explicit LoopbackServer(std::vector<Reply> replies);
+    using Clock = std::chrono::steady_clock;
+
+    // Listens on `port`, or on a free port when it is 0.
+    explicit LoopbackServer(std::vector<Reply> replies, int port = 0);
     ~LoopbackServer();
     LoopbackServer(const LoopbackServer&) = delete;
     LoopbackServer& operator=(const LoopbackServer&) = delete;
@@ -36,10 +40,16 @@ public:
     // The requests read so far, in the order their connections were accepted.
     std::vector<std::string> Requests() const;
     int Connections() const { return m_connections; }
+    // When the server found connection `index` (0 for the first) closed by its client while it
+    // was still sending or holding it open; nothing until then. Waits at most `bound` for it.
+    std::optional<Clock::time_point> ClosedByClient(size_t index,
+                                                    std::chrono::milliseconds bound) const;
 
 private:
     void Serve();
     void Handle(loopback::Socket fd, size_t index);
+    void HoldOpen(loopback::Socket fd, size_t index);
+    void NoteClosedByClient(size_t index);
 
     std::vector<Reply> m_replies;
     loopback::Socket m_listener = loopback::kNoSocket;
@@ -47,8 +57,9 @@ private:
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_connections{0};
     mutable std::mutex m_mutex;
-    std::map<size_t, std::string> m_requests;  // by connection
-    std::vector<std::thread> m_handlers;       // used by Serve only
+    std::map<size_t, std::string> m_requests;              // by connection
+    std::map<size_t, Clock::time_point> m_closedByClient;  // by connection
+    std::vector<std::thread> m_handlers;                   // used by Serve only
     std::thread m_thread;
 };
 

@@ -15,8 +15,9 @@ inline constexpr Socket kNoSocket = -1;
 // The system's error number for a refused connection, as the engine logs it.
 extern const int kConnectionRefused;
 
-// A socket bound to a free port on 127.0.0.1 (set in `port`), listening with a queue of
-// `backlog` connections when `listen` is set. Throws std::runtime_error when that fails.
+// A socket bound to `port` on 127.0.0.1, or to a free port when it is 0 (then set in `port`),
+// listening with a queue of `backlog` connections when `listen` is set. Throws
+// std::runtime_error when that fails.
 Socket Bind(int& port, bool listen, int backlog = 16);
 // A connection to 127.0.0.1:`port`, made before this returns. Throws when it cannot be made.
 Socket Connect(int port);

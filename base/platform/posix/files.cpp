@@ -120,18 +120,48 @@ void RemoveLeftovers(const fs::path& target) {
     }
 }
 
-// False when `file` exists and this user may not write it.
-bool MayWrite(const fs::path& file) {
-    return ::access(file.c_str(), W_OK) == 0 || errno == ENOENT;
+// Whether an existing `file` may be changed: a regular file (never a FIFO, a device, a socket
+// or a folder) with a write permission bit, which this user may write. A file without any
+// write bit is refused for root too, as the read-only attribute is on Windows.
+bool MayChange(const fs::path& file, const struct stat& info) {
+    return S_ISREG(info.st_mode) && (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0 &&
+           ::access(file.c_str(), W_OK) == 0;
+}
+
+// Opens `path` without ever blocking (a FIFO swapped in would otherwise hold the open) and
+// keeps it only when it is a regular file.
+FileDescriptor OpenRegular(const fs::path& path, int flags) {
+    FileDescriptor fd(::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    struct stat info {};
+    if (fd.get() >= 0 && (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))) {
+        fd.Close();
+        errno = EINVAL;
+    }
+    return fd;
+}
+
+// Writes `bytes` over `file` itself, for a folder where no new file may be made: from its
+// start, flushed, then cut to the new length. A write cut short can leave a short file.
+bool RewriteInPlace(const fs::path& file, std::string_view bytes) {
+    FileDescriptor fd = OpenRegular(file, O_WRONLY);
+    if (fd.get() < 0) {
+        return false;
+    }
+    const bool ok = WriteAll(fd.get(), bytes) && ::fsync(fd.get()) == 0 &&
+                    ::ftruncate(fd.get(), static_cast<off_t>(bytes.size())) == 0 &&
+                    ::fsync(fd.get()) == 0;
+    return fd.Close() && ok;
 }
 
 // Writes `bytes` to a temporary file beside `file`, flushes it to the disk and renames it over
-// `file`. On any failure the temporary file is removed and `file` is left as it was.
-bool Replace(const fs::path& file, std::string_view bytes) {
+// `file`. On any failure the temporary file is removed and `file` is left as it was. Where the
+// folder refuses a new file, an existing `file` is rewritten in place instead.
+bool Replace(const fs::path& file, bool exists, std::string_view bytes) {
     int rawFd = -1;
     const std::optional<fs::path> temp = CreateTempBeside(file, rawFd);
     if (!temp) {
-        return false;
+        const bool folderRefused = errno == EACCES || errno == EPERM;
+        return folderRefused && exists && RewriteInPlace(file, bytes);
     }
     FileDescriptor fd(rawFd);
     KeepMode(fd.get(), file);
@@ -150,14 +180,17 @@ bool Replace(const fs::path& file, std::string_view bytes) {
 
 FileContents ReadWholeFile(const fs::path& file) {
     using Outcome = FileContents::Outcome;
-    FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) {
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0) {
         const bool missing = errno == ENOENT || errno == ENOTDIR;
         return {missing ? Outcome::Missing : Outcome::Failed};
     }
-    struct stat info {};
-    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
-        return {Outcome::Failed};
+    if (!S_ISREG(info.st_mode)) {
+        return {Outcome::Failed};  // never opened: a FIFO would block, a device could act
+    }
+    FileDescriptor fd = OpenRegular(file, O_RDONLY);
+    if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0) {
+        return {errno == ENOENT ? Outcome::Missing : Outcome::Failed};
     }
     FileContents contents{Outcome::Read};
     try {
@@ -171,21 +204,23 @@ FileContents ReadWholeFile(const fs::path& file) {
     return contents;
 }
 
-bool UpdateFileAtomically(const fs::path& file,
-                          const std::function<std::string(const FileContents& old)>& change) {
+bool UpdateFile(const fs::path& file,
+                const std::function<std::string(const FileContents& old)>& change) {
     const FileDescriptor lock = LockFolderOf(file);
     if (lock.get() < 0) {
         return false;
     }
     RemoveLeftovers(file);
-    if (!MayWrite(file)) {
+    struct stat info {};
+    const bool exists = ::stat(file.c_str(), &info) == 0;
+    if (exists ? !MayChange(file, info) : errno != ENOENT) {
         return false;
     }
     const FileContents old = ReadWholeFile(file);
     if (old.outcome == FileContents::Outcome::Failed) {
         return false;
     }
-    return Replace(file, change(old));
+    return Replace(file, exists, change(old));
 }
 
 fs::path ProgramPath() {

@@ -22,6 +22,12 @@ int Fd(std::intptr_t handle) {
     return static_cast<int>(handle);
 }
 
+// Whether the transfer is to end now: a stop was asked for or the deadline has passed. Checked
+// before every send and every receive, so that a peer that keeps bytes waiting never holds it.
+bool Ended(Deadline deadline, const std::stop_token& stop) {
+    return stop.stop_requested() || Clock::now() >= deadline;
+}
+
 // Waits until `fd` is ready for `events`; false at the deadline, on a stop or on an error.
 bool WaitFor(int fd, short events, Deadline deadline, const std::stop_token& stop) {
     for (;;) {
@@ -100,7 +106,7 @@ int TcpSocket::Connect(const Endpoint& peer, Deadline deadline, const std::stop_
 }
 
 void TcpSocket::SendAll(std::string_view bytes, Deadline deadline, const std::stop_token& stop) {
-    while (!bytes.empty()) {
+    while (!bytes.empty() && !Ended(deadline, stop)) {
         const ssize_t sent = ::send(Fd(m_handle), bytes.data(), bytes.size(), MSG_NOSIGNAL);
         if (sent > 0) {
             bytes.remove_prefix(static_cast<std::size_t>(sent));
@@ -118,7 +124,7 @@ void TcpSocket::SendAll(std::string_view bytes, Deadline deadline, const std::st
 
 std::ptrdiff_t TcpSocket::Receive(std::span<char> buffer, Deadline deadline,
                                   const std::stop_token& stop) {
-    for (;;) {
+    while (!Ended(deadline, stop)) {
         const ssize_t got = ::recv(Fd(m_handle), buffer.data(), buffer.size(), 0);
         if (got >= 0) {
             return got;
@@ -131,6 +137,7 @@ std::ptrdiff_t TcpSocket::Receive(std::span<char> buffer, Deadline deadline,
             return -1;
         }
     }
+    return -1;
 }
 
 }  // namespace quorvin::platform

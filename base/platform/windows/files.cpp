@@ -8,6 +8,7 @@
 #include <new>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 namespace quorvin::platform {
 namespace {
@@ -22,6 +23,7 @@ class Handle {
 public:
     explicit Handle(HANDLE handle) : m_handle(handle) {}
     ~Handle() { Close(); }
+    Handle(Handle&& other) noexcept : m_handle(std::exchange(other.m_handle, nullptr)) {}
     Handle(const Handle&) = delete;
     Handle& operator=(const Handle&) = delete;
 
@@ -154,20 +156,46 @@ void RemoveLeftovers(const fs::path& target) {
     }
 }
 
-// False when `file` exists and this user may not write it: its read-only attribute, or an
-// access control list that does not let this user open it for writing.
-bool MayWrite(const fs::path& file) {
-    const DWORD attributes = ::GetFileAttributesW(file.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) {
-        return IsMissingError(::GetLastError());
+// Whether attributes are those of a file: not a folder, not a device.
+bool IsPlainFile(DWORD attributes) {
+    return (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
+}
+
+// Opens an existing `file` that is a file on a disk (not a pipe, not a character device).
+Handle OpenDiskFile(const fs::path& file, DWORD access, DWORD sharing) {
+    Handle opened(::CreateFileW(file.c_str(), access, sharing, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (opened.Valid() && ::GetFileType(opened.get()) != FILE_TYPE_DISK) {
+        opened.Close();
     }
-    if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+    return opened;
+}
+
+// Whether an existing `file`, with these attributes, may be changed: a file on a disk, without
+// the read-only attribute, whose access control list lets this user open it for writing.
+bool MayChange(const fs::path& file, DWORD attributes) {
+    if (!IsPlainFile(attributes) || (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
         return false;
     }
     const Handle probe(::CreateFileW(file.c_str(), GENERIC_WRITE,
                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    return probe.Valid() || ::GetLastError() != ERROR_ACCESS_DENIED;
+    if (!probe.Valid()) {
+        return ::GetLastError() != ERROR_ACCESS_DENIED;
+    }
+    return ::GetFileType(probe.get()) == FILE_TYPE_DISK;
+}
+
+// Writes `bytes` over `file` itself, for a folder where no new file may be made: from its
+// start, flushed, then cut to the new length. A write cut short can leave a short file.
+bool RewriteInPlace(const fs::path& file, std::string_view bytes) {
+    Handle out = OpenDiskFile(file, GENERIC_WRITE, FILE_SHARE_READ);
+    LARGE_INTEGER end{};
+    end.QuadPart = static_cast<LONGLONG>(bytes.size());
+    const bool ok = out.Valid() && WriteAll(out.get(), bytes) && ::FlushFileBuffers(out.get()) &&
+                    ::SetFilePointerEx(out.get(), end, nullptr, FILE_BEGIN) &&
+                    ::SetEndOfFile(out.get()) && ::FlushFileBuffers(out.get());
+    return out.Close() && ok;
 }
 
 // The replacement keeps the attributes of the file it replaces (hidden, say).
@@ -180,12 +208,14 @@ void KeepAttributes(const fs::path& temp, const fs::path& target) {
 
 // Writes `bytes` to a temporary file beside `file`, flushes it to the disk and moves it over
 // `file` with write-through. On any failure the temporary file is removed and `file` is left
-// as it was.
-bool Replace(const fs::path& file, std::string_view bytes) {
+// as it was. Where the folder refuses a new file, an existing `file` is rewritten in place
+// instead.
+bool Replace(const fs::path& file, bool exists, std::string_view bytes) {
     HANDLE rawFile = INVALID_HANDLE_VALUE;
     const std::optional<fs::path> temp = CreateTempBeside(file, rawFile);
     if (!temp) {
-        return false;
+        const bool folderRefused = ::GetLastError() == ERROR_ACCESS_DENIED;
+        return folderRefused && exists && RewriteInPlace(file, bytes);
     }
     Handle out(rawFile);
     bool ok = WriteAll(out.get(), bytes) && ::FlushFileBuffers(out.get());
@@ -205,14 +235,20 @@ bool Replace(const fs::path& file, std::string_view bytes) {
 
 FileContents ReadWholeFile(const fs::path& file) {
     using Outcome = FileContents::Outcome;
-    const Handle in(::CreateFileW(file.c_str(), GENERIC_READ,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    const DWORD attributes = ::GetFileAttributesW(file.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        return {IsMissingError(::GetLastError()) ? Outcome::Missing : Outcome::Failed};
+    }
+    if (!IsPlainFile(attributes)) {
+        return {Outcome::Failed};  // never opened for reading
+    }
+    const Handle in =
+        OpenDiskFile(file, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
     if (!in.Valid()) {
         return {IsMissingError(::GetLastError()) ? Outcome::Missing : Outcome::Failed};
     }
     LARGE_INTEGER size{};
-    if (::GetFileType(in.get()) != FILE_TYPE_DISK || !::GetFileSizeEx(in.get(), &size)) {
+    if (!::GetFileSizeEx(in.get(), &size)) {
         return {Outcome::Failed};
     }
     FileContents contents{Outcome::Read};
@@ -229,21 +265,23 @@ FileContents ReadWholeFile(const fs::path& file) {
     return contents;
 }
 
-bool UpdateFileAtomically(const fs::path& file,
-                          const std::function<std::string(const FileContents& old)>& change) {
+bool UpdateFile(const fs::path& file,
+                const std::function<std::string(const FileContents& old)>& change) {
     const FileLock lock(file);
     if (!lock.Held()) {
         return false;
     }
     RemoveLeftovers(file);
-    if (!MayWrite(file)) {
+    const DWORD attributes = ::GetFileAttributesW(file.c_str());
+    const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
+    if (exists ? !MayChange(file, attributes) : !IsMissingError(::GetLastError())) {
         return false;
     }
     const FileContents old = ReadWholeFile(file);
     if (old.outcome == FileContents::Outcome::Failed) {
         return false;
     }
-    return Replace(file, change(old));
+    return Replace(file, exists, change(old));
 }
 
 fs::path ProgramPath() {

@@ -20,6 +20,12 @@ SOCKET Sock(std::intptr_t handle) {
 
 enum class Wait { Ready, Failed, Expired };
 
+// Whether the transfer is to end now: a stop was asked for or the deadline has passed. Checked
+// before every send and every receive, so that a peer that keeps bytes waiting never holds it.
+bool Ended(Deadline deadline, const std::stop_token& stop) {
+    return stop.stop_requested() || Clock::now() >= deadline;
+}
+
 // Waits until `s` can be read from, or written to when `write` is set. A connection that
 // could not be made shows as an exception on the socket: Failed.
 Wait WaitFor(SOCKET s, bool write, Deadline deadline, const std::stop_token& stop) {
@@ -125,7 +131,7 @@ int TcpSocket::Connect(const Endpoint& peer, Deadline deadline, const std::stop_
 
 void TcpSocket::SendAll(std::string_view bytes, Deadline deadline, const std::stop_token& stop) {
     const SOCKET s = Sock(m_handle);
-    while (!bytes.empty()) {
+    while (!bytes.empty() && !Ended(deadline, stop)) {
         const int piece = static_cast<int>(std::min<std::size_t>(bytes.size(), 1 << 30));
         const int sent = ::send(s, bytes.data(), piece, 0);
         if (sent > 0) {
@@ -144,7 +150,7 @@ std::ptrdiff_t TcpSocket::Receive(std::span<char> buffer, Deadline deadline,
                                   const std::stop_token& stop) {
     const SOCKET s = Sock(m_handle);
     const int size = static_cast<int>(std::min<std::size_t>(buffer.size(), 1 << 30));
-    for (;;) {
+    while (!Ended(deadline, stop)) {
         const int got = ::recv(s, buffer.data(), size, 0);
         if (got >= 0) {
             return got;
@@ -154,6 +160,7 @@ std::ptrdiff_t TcpSocket::Receive(std::span<char> buffer, Deadline deadline,
             return -1;
         }
     }
+    return -1;
 }
 
 }  // namespace quorvin::platform

@@ -36,6 +36,7 @@ Socket Bind(int& port, bool listen, int backlog) {
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = ::htonl(INADDR_LOOPBACK);
+    address.sin_port = ::htons(static_cast<u_short>(port));
     int length = sizeof address;
     if (s == INVALID_SOCKET || ::bind(s, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
         (listen && ::listen(s, backlog) != 0) ||

@@ -1,0 +1,100 @@
+// An abandoned exchange ends at once, whatever the site does: a new query or the engine's end
+// closes its connection within milliseconds and its thread ends, even while the site keeps
+// bytes waiting so that the reading never has to wait.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <thread>
+
+#include "case_name.h"
+#include "loopback_server.h"
+#include "query_engine.h"
+#include "recording_view.h"
+#include "thread_count.h"
+
+namespace quorvin {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::LoopbackServer;
+using testing::RecordingView;
+using testing::Reply;
+
+// The abandon asked for: from then on the exchange is to close its socket and end its thread.
+constexpr auto kClosedWithin = 50ms;
+
+Reply StreamsWithoutEnd() {
+    Reply reply{std::string(64 * 1024, 'x')};
+    reply.endless = true;
+    return reply;
+}
+
+Reply TricklesWithoutEnd() {
+    Reply reply{std::string(1024, 'x')};
+    reply.endless = true;
+    reply.pieceSize = 16;
+    reply.pieceDelay = 1ms;
+    return reply;
+}
+
+Reply NeverAnswers() {
+    Reply reply;
+    reply.holdOpen = true;
+    return reply;
+}
+
+enum class Abandon { NewQuery, EngineEnds };
+
+struct AbandonCase {
+    const char* name;
+    Reply (*site)();
+    Abandon abandon;
+};
+
+void PrintTo(const AbandonCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class AbandonedExchange : public ::testing::TestWithParam<AbandonCase> {};
+
+TEST_P(AbandonedExchange, ClosesItsConnectionAndEndsItsThreadAtOnce) {
+    LoopbackServer server({GetParam().site()});
+    RecordingView view;
+    EngineOptions options;
+    options.site = SiteAddress{"127.0.0.1", server.Port()};
+    options.answerBound = size_t{1} << 30;  // the reading would go on until the site stops
+    auto engine = std::make_unique<QueryEngine>(view, options);
+    const int threadsBefore = testing::RunningThreads();
+
+    engine->Timer1Timer();
+    for (int wait = 0; wait < 5000 && server.Connections() == 0; ++wait) {
+        std::this_thread::sleep_for(1ms);
+    }
+    ASSERT_EQ(server.Connections(), 1);
+    std::this_thread::sleep_for(100ms);
+    const auto abandoned = LoopbackServer::Clock::now();
+    if (GetParam().abandon == Abandon::NewQuery) {
+        engine->ResetQuery();
+    } else {
+        engine.reset();
+    }
+
+    const auto closed = server.ClosedByClient(0, 5s);
+    ASSERT_TRUE(closed.has_value());
+    EXPECT_LE(*closed - abandoned, kClosedWithin);
+    EXPECT_TRUE(testing::ThreadsBackTo(threadsBefore, kClosedWithin))
+        << testing::RunningThreads() << " threads, " << threadsBefore << " before";
+    EXPECT_EQ(view.tickRequests, 0);  // nothing of the abandoned exchange came back
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sites, AbandonedExchange,
+    ::testing::Values(
+        AbandonCase{"StreamsWithoutEnd_NewQuery", StreamsWithoutEnd, Abandon::NewQuery},
+        AbandonCase{"StreamsWithoutEnd_EngineEnds", StreamsWithoutEnd, Abandon::EngineEnds},
+        AbandonCase{"TricklesWithoutEnd_NewQuery", TricklesWithoutEnd, Abandon::NewQuery},
+        AbandonCase{"NeverAnswers_EngineEnds", NeverAnswers, Abandon::EngineEnds}),
+    testing::CaseName());
+
+}  // namespace
+}  // namespace quorvin
