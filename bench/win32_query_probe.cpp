@@ -7,7 +7,7 @@
 #include <commctrl.h>
 
 #include "control_ids.h"
-#include "form1.h"
+#include "tform1.h"
 #include "platform/files.h"
 #include "saved_inputs.h"
 
@@ -21,7 +21,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     Form1.Show();
     ::SetDlgItemTextW(Form1.Handle(), quorvin::win32::id::Edit1, L"A12345");
     ::SetDlgItemTextW(Form1.Handle(), quorvin::win32::id::Edit2, L"123456");
-    Form1.SpeedButton1Click();
+    Form1.Form().SpeedButton1Click();
     MSG message;
     while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
         if (!Form1.TranslateDialogKeys(message)) {
