@@ -89,26 +89,18 @@ void DecodeRun(std::string_view run, std::string& out) {
     }
 }
 
-// Room for the UTF-8 of `bytes` code page 936 bytes, as most texts need.
-size_t DecodedSize(std::string_view bytes) {
-    return bytes.size() + bytes.size() / 4;
-}
-
 // The bytes decoded a slice at a time, so that a stop is seen between two slices.
 constexpr size_t kDecodeSlice = 256 * 1024;
 
 }  // namespace
 
 std::string DecodeCp936(std::string_view bytes) {
-    std::string out;
-    out.reserve(DecodedSize(bytes));
-    ConvertByRuns(bytes, out, Cp936RunEnd, DecodeRun);
-    return out;
+    return *DecodeCp936(bytes, std::stop_token());
 }
 
 std::optional<std::string> DecodeCp936(std::string_view bytes, const std::stop_token& stop) {
     std::string out;
-    out.reserve(DecodedSize(bytes));
+    out.reserve(bytes.size() + bytes.size() / 4);  // the UTF-8 that most texts need
     while (!bytes.empty()) {
         if (stop.stop_requested()) {
             return std::nullopt;

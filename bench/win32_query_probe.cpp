@@ -7,9 +7,9 @@
 #include <commctrl.h>
 
 #include "control_ids.h"
-#include "tform1.h"
 #include "platform/files.h"
 #include "saved_inputs.h"
+#include "tform1.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     INITCOMMONCONTROLSEX controls{sizeof controls,
@@ -17,17 +17,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     ::InitCommonControlsEx(&controls);
     quorvin::win32::TForm1 Form1(quorvin::EngineOptions::FromEnvironment(),
                                  quorvin::form::ConfigPath(quorvin::platform::ProgramPath()));
-    Form1.QuitWhenDestroyed();
     Form1.Show();
     ::SetDlgItemTextW(Form1.Handle(), quorvin::win32::id::Edit1, L"A12345");
     ::SetDlgItemTextW(Form1.Handle(), quorvin::win32::id::Edit2, L"123456");
     Form1.Form().SpeedButton1Click();
-    MSG message;
-    while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
-        if (!Form1.TranslateDialogKeys(message)) {
-            ::TranslateMessage(&message);
-            ::DispatchMessageW(&message);
-        }
-    }
-    return static_cast<int>(message.wParam);
+    return Form1.RunMessageLoop();
 }

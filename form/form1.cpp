@@ -5,7 +5,6 @@
 #include "clock_rule.h"
 #include "copy_rows.h"
 #include "error_text.h"
-#include "form_layout.h"
 #include "form_texts.h"
 #include "input_check.h"
 #include "path_text.h"

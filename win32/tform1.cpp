@@ -88,6 +88,18 @@ bool TForm1::TranslateDialogKeys(MSG& message) {
     return m_window != nullptr && ::IsDialogMessageW(m_window, &message);
 }
 
+int TForm1::RunMessageLoop() {
+    m_quitWhenDestroyed = true;
+    MSG message;
+    while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
+        if (!TranslateDialogKeys(message)) {
+            ::TranslateMessage(&message);
+            ::DispatchMessageW(&message);
+        }
+    }
+    return static_cast<int>(message.wParam);
+}
+
 // The window's messages.
 
 LRESULT CALLBACK TForm1::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -220,9 +232,12 @@ LRESULT TForm1::OnContextMenu(HWND control, POINT at) {
 // While a query is under way, the pointer over the window and its controls says "working in the
 // background"; the edits keep their text pointer. True when the pointer was set here.
 bool TForm1::OnSetCursor(HWND under, int hit) {
+    if (!m_busyPointer || hit != HTCLIENT) {
+        return false;
+    }
     wchar_t kind[16] = L"";
     ::GetClassNameW(under, kind, 16);
-    if (!m_busyPointer || hit != HTCLIENT || std::wstring_view(kind) == WC_EDITW) {
+    if (std::wstring_view(kind) == WC_EDITW) {
         return false;
     }
     ::SetCursor(::LoadCursorW(nullptr, MAKEINTRESOURCEW(32650)));  // IDC_APPSTARTING

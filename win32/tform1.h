@@ -36,8 +36,9 @@ public:
     // Lets Tab and Shift+Tab move between the controls, as in a dialog: the message loop hands
     // every message here first; true when the message was used.
     bool TranslateDialogKeys(MSG& message);
-    // Ends the message loop once the window is gone (the program's window does this).
-    void QuitWhenDestroyed() { m_quitWhenDestroyed = true; }
+    // The program's message loop, with the dialog keys, until the window is gone; the program's
+    // exit status.
+    int RunMessageLoop();
     // Whether Timer1, the query tick, is on.
     bool QueryTickOn() const { return m_queryTickOn; }
 

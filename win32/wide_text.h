@@ -1,14 +1,12 @@
-// The one crossing between the program's UTF-8 texts and the UTF-16 of Windows' controls.
+// The one crossing between the program's UTF-8 texts and the UTF-16 of Windows' controls: the
+// platform's own, under the window's namespace.
 #pragma once
 
-#include <string>
-#include <string_view>
+#include "platform/windows/wide_text.h"
 
 namespace quorvin::win32 {
 
-// UTF-8 to UTF-16; a byte that is not UTF-8 becomes U+FFFD.
-std::wstring ToWide(std::string_view utf8);
-// UTF-16 to UTF-8; a lone surrogate becomes U+FFFD.
-std::string FromWide(std::wstring_view wide);
+using platform::FromWide;
+using platform::ToWide;
 
 }  // namespace quorvin::win32

@@ -14,14 +14,6 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
     ::InitCommonControlsEx(&controls);
     quorvin::win32::TForm1 Form1(quorvin::EngineOptions::FromEnvironment(),
                                  quorvin::form::ConfigPath(quorvin::platform::ProgramPath()));
-    Form1.QuitWhenDestroyed();
     Form1.Show(showCommand);
-    MSG message;
-    while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
-        if (!Form1.TranslateDialogKeys(message)) {
-            ::TranslateMessage(&message);
-            ::DispatchMessageW(&message);
-        }
-    }
-    return static_cast<int>(message.wParam);
+    return Form1.RunMessageLoop();
 }

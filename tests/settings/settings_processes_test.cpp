@@ -64,6 +64,18 @@ void WritePair(const fs::path& file, const std::string& tag) {
     WriteSettings(file, "Car", {{"CarCode", "P" + tag}, {"EngCode", "E" + tag}});
 }
 
+// What one of two programs writing at once writes: `rounds` pairs of its own, and its own
+// counter of them.
+void WriteRounds(const fs::path& file, const std::string& who, int rounds) {
+    for (int round = 1; round <= rounds; ++round) {
+        const std::string tag = who + std::to_string(round);
+        WriteSettings(file, "Car",
+                      {{"CarCode", "P" + tag},
+                       {"EngCode", "E" + tag},
+                       {"Count" + who, std::to_string(round)}});
+    }
+}
+
 class SettingsProcesses : public ::testing::Test {
 protected:
     fs::path File() const { return m_folder.Path() / "config.ini"; }
@@ -74,15 +86,7 @@ TEST_F(SettingsProcesses, TwoProgramsWritingAtOnceNeitherTearNorLoseAChange) {
     constexpr int kRounds = 200;
     // Each writes its own pair and its own counter; the reader here checks every pair it sees.
     auto writer = [this](const std::string& who) {
-        return [this, who] {
-            for (int round = 1; round <= kRounds; ++round) {
-                const std::string tag = who + std::to_string(round);
-                WriteSettings(File(), "Car",
-                              {{"CarCode", "P" + tag},
-                               {"EngCode", "E" + tag},
-                               {"Count" + who, std::to_string(round)}});
-            }
-        };
+        return [this, who] { WriteRounds(File(), who, kRounds); };
     };
     WritePair(File(), "start");
     const pid_t first = Fork(writer("a"));
@@ -182,15 +186,7 @@ TEST_F(ReadOnlyFolder, AWritableFileIsRewrittenInPlace) {
 TEST_F(ReadOnlyFolder, TwoProgramsRewritingInPlaceNeitherMixNorLoseAChange) {
     constexpr int kRounds = 100;
     auto writer = [this](const std::string& who) {
-        return ForkAsUser([this, who] {
-            for (int round = 1; round <= kRounds; ++round) {
-                const std::string tag = who + std::to_string(round);
-                WriteSettings(File(), "Car",
-                              {{"CarCode", "P" + tag},
-                               {"EngCode", "E" + tag},
-                               {"Count" + who, std::to_string(round)}});
-            }
-        });
+        return ForkAsUser([this, who] { WriteRounds(File(), who, kRounds); });
     };
     const pid_t first = writer("a");
     const pid_t second = writer("b");

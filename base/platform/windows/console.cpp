@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <iostream>
 
+#include "platform/windows/wide_text.h"
+
 namespace quorvin::platform {
 namespace {
 
@@ -22,29 +24,6 @@ HANDLE HandleOf(OutputStream stream) {
 bool IsConsole(HANDLE handle) {
     DWORD mode = 0;
     return handle != nullptr && handle != INVALID_HANDLE_VALUE && ::GetConsoleMode(handle, &mode);
-}
-
-std::wstring Widen(std::string_view utf8) {
-    if (utf8.empty()) {
-        return {};
-    }
-    const int size = static_cast<int>(utf8.size());
-    std::wstring wide(static_cast<std::size_t>(size), L'\0');
-    const int made = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(), size);
-    wide.resize(static_cast<std::size_t>(made > 0 ? made : 0));
-    return wide;
-}
-
-std::string Narrow(std::wstring_view wide) {
-    if (wide.empty()) {
-        return {};
-    }
-    const int size = static_cast<int>(wide.size());
-    const int bytes =
-        ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
-    std::string utf8(static_cast<std::size_t>(bytes > 0 ? bytes : 0), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, utf8.data(), bytes, nullptr, nullptr);
-    return utf8;
 }
 
 bool WriteToConsole(HANDLE console, std::wstring_view text) {
@@ -93,7 +72,7 @@ std::optional<std::string> ReadConsoleLine(HANDLE console) {
     while (!line.empty() && (line.back() == L'\n' || line.back() == L'\r')) {
         line.pop_back();
     }
-    return Narrow(line);
+    return FromWide(line);
 }
 
 }  // namespace
@@ -107,7 +86,7 @@ bool WriteText(OutputStream stream, std::string_view utf8) {
     if (handle == nullptr || handle == INVALID_HANDLE_VALUE) {
         return false;
     }
-    return IsConsole(handle) ? WriteToConsole(handle, Widen(utf8)) : WriteToFile(handle, utf8);
+    return IsConsole(handle) ? WriteToConsole(handle, ToWide(utf8)) : WriteToFile(handle, utf8);
 }
 
 std::optional<std::string> ReadInputLine() {
@@ -130,7 +109,7 @@ std::vector<std::string> ProgramArguments(int, char**) {
     LPWSTR* wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
     std::vector<std::string> arguments;
     for (int i = 1; wide != nullptr && i < count; ++i) {
-        arguments.push_back(Narrow(wide[i]));
+        arguments.push_back(FromWide(wide[i]));
     }
     ::LocalFree(wide);
     return arguments;

@@ -1,8 +1,8 @@
-#include "wide_text.h"
+#include "platform/windows/wide_text.h"
 
 #include <windows.h>
 
-namespace quorvin::win32 {
+namespace quorvin::platform {
 
 std::wstring ToWide(std::string_view utf8) {
     if (utf8.empty()) {
@@ -27,4 +27,4 @@ std::string FromWide(std::wstring_view wide) {
     return utf8;
 }
 
-}  // namespace quorvin::win32
+}  // namespace quorvin::platform
