@@ -1,12 +1,12 @@
-#include "application.h"
+#include "app/application.h"
 
 #include <QAccessible>
 #include <QTranslator>
 
-#include "artwork.h"
-#include "cursor_blink_timeout.h"
-#include "program_info.h"
-#include "province_accessible.h"
+#include "app/artwork.h"
+#include "app/cursor_blink_timeout.h"
+#include "app/province_accessible.h"
+#include "base/program_info.h"
 
 namespace quorvin {
 

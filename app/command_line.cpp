@@ -1,4 +1,4 @@
-#include "command_line.h"
+#include "app/command_line.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-#include "program_info.h"
+#include "base/program_info.h"
 
 namespace quorvin {
 namespace {

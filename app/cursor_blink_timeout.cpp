@@ -1,4 +1,4 @@
-#include "cursor_blink_timeout.h"
+#include "app/cursor_blink_timeout.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,10 +1,10 @@
-#include "end_request_watcher.h"
+#include "app/end_request_watcher.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
-#include "form1.h"
-#include "platform/end_requests.h"
+#include "base/platform/end_requests.h"
+#include "form/form1.h"
 
 namespace quorvin {
 

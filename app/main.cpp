@@ -1,11 +1,11 @@
 // Quorvin: the command line, the application object, the one window, the message loop.
-#include "application.h"
-#include "command_line.h"
-#include "end_request_watcher.h"
-#include "platform/end_requests.h"
-#include "platform/files.h"
-#include "saved_inputs.h"
-#include "tform1.h"
+#include "app/application.h"
+#include "app/command_line.h"
+#include "app/end_request_watcher.h"
+#include "app/tform1.h"
+#include "base/platform/end_requests.h"
+#include "base/platform/files.h"
+#include "form/saved_inputs.h"
 
 int main(int argc, char* argv[]) {
     if (const auto status = quorvin::AnswerCommandLine(argc, argv)) {

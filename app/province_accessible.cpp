@@ -1,4 +1,4 @@
-#include "province_accessible.h"
+#include "app/province_accessible.h"
 
 #include <QComboBox>
 

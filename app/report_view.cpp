@@ -1,4 +1,4 @@
-#include "report_view.h"
+#include "app/report_view.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -6,9 +6,9 @@
 #include <QStyle>
 #include <QToolTip>
 
-#include "form_texts.h"
-#include "qt_text.h"
-#include "report_columns.h"
+#include "app/qt_text.h"
+#include "form/form_texts.h"
+#include "form/report_columns.h"
 
 namespace quorvin {
 namespace {

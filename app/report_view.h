@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <QTableWidget>
 
-#include "controls.h"
+#include "form/controls.h"
 
 namespace quorvin {
 

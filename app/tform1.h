@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <optional>
 
-#include "controls.h"
-#include "engine_options.h"
-#include "form1.h"
+#include "form/controls.h"
+#include "form/form1.h"
+#include "query/engine_options.h"
 
 class QComboBox;
 class QLabel;

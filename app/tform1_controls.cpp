@@ -17,14 +17,14 @@
 #include <algorithm>
 #include <initializer_list>
 
-#include "artwork.h"
-#include "form_layout.h"
-#include "form_texts.h"
-#include "provinces.h"
-#include "qt_text.h"
-#include "report_view.h"
-#include "status_bar.h"
-#include "tform1.h"
+#include "app/artwork.h"
+#include "app/qt_text.h"
+#include "app/report_view.h"
+#include "app/status_bar.h"
+#include "app/tform1.h"
+#include "form/form_layout.h"
+#include "form/form_texts.h"
+#include "query/provinces.h"
 
 namespace quorvin {
 namespace {

@@ -12,11 +12,11 @@
 
 #include <array>
 
-#include "clock_text.h"
-#include "qt_text.h"
-#include "report_columns.h"
-#include "report_view.h"
-#include "tform1.h"
+#include "app/clock_text.h"
+#include "app/qt_text.h"
+#include "app/report_view.h"
+#include "app/tform1.h"
+#include "form/report_columns.h"
 
 namespace quorvin {
 namespace {

@@ -1,6 +1,6 @@
-#include "log_stamp.h"
+#include "base/log_stamp.h"
 
-#include "platform/local_time.h"
+#include "base/platform/local_time.h"
 
 namespace quorvin {
 

@@ -1,10 +1,10 @@
-#include "text.h"
+#include "base/text.h"
 
 #include <algorithm>
 #include <functional>
 #include <optional>
 
-#include "platform/code_page.h"
+#include "base/platform/code_page.h"
 
 namespace quorvin {
 namespace {

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "query_program.h"
-#include "scoped_environment.h"
-#include "standin_thread.h"
-#include "temporary_folder.h"
+#include "bench/standin_thread.h"
+#include "cli/query_program.h"
+#include "tests/support/scoped_environment.h"
+#include "tests/support/temporary_folder.h"
 
 namespace quorvin {
 namespace {

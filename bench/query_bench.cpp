@@ -11,13 +11,13 @@
 #include <QTimer>
 #include <thread>
 
-#include "http_exchange.h"
-#include "null_view.h"
-#include "query_engine.h"
-#include "requests.h"
-#include "site.h"
-#include "standin_thread.h"
-#include "text.h"
+#include "base/text.h"
+#include "bench/standin_thread.h"
+#include "query/http_exchange.h"
+#include "query/query_engine.h"
+#include "query/requests.h"
+#include "query/site.h"
+#include "tests/support/null_view.h"
 
 namespace quorvin {
 namespace {

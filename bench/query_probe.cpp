@@ -14,9 +14,9 @@
 #include <cstring>
 #include <optional>
 
-#include "application.h"
-#include "loopback_server.h"
-#include "tform1.h"
+#include "app/application.h"
+#include "app/tform1.h"
+#include "tests/support/loopback_server.h"
 
 int main(int argc, char* argv[]) {
     QElapsedTimer since;

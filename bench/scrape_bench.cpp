@@ -4,10 +4,10 @@
 
 #include <cstring>
 
-#include "fixtures.h"
-#include "null_view.h"
-#include "query_engine.h"
-#include "text.h"
+#include "base/text.h"
+#include "query/query_engine.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/null_view.h"
 
 namespace quorvin {
 namespace {

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "settings_file.h"
+#include "settings/settings_file.h"
 
 namespace quorvin {
 namespace {

@@ -12,10 +12,10 @@
 
 #include <cstdlib>
 
-#include "application.h"
-#include "fixtures.h"
-#include "loopback_server.h"
-#include "tform1.h"
+#include "app/application.h"
+#include "app/tform1.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/loopback_server.h"
 
 namespace quorvin {
 namespace {

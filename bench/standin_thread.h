@@ -7,7 +7,7 @@
 #include <streambuf>
 #include <thread>
 
-#include "standin_site.h"
+#include "tools/standin-site/standin_site.h"
 
 namespace quorvin::bench {
 

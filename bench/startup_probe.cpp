@@ -9,8 +9,8 @@
 #include <cstring>
 #include <memory>
 
-#include "application.h"
-#include "tform1.h"
+#include "app/application.h"
+#include "app/tform1.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 
 #include <commctrl.h>
 
-#include "control_ids.h"
-#include "platform/files.h"
-#include "saved_inputs.h"
-#include "tform1.h"
+#include "base/platform/files.h"
+#include "form/saved_inputs.h"
+#include "win32/control_ids.h"
+#include "win32/tform1.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     INITCOMMONCONTROLSEX controls{sizeof controls,

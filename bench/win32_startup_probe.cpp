@@ -9,11 +9,11 @@
 
 #include <cwchar>
 
-#include "dpi.h"
-#include "form_layout.h"
-#include "platform/files.h"
-#include "saved_inputs.h"
-#include "tform1.h"
+#include "base/platform/files.h"
+#include "form/form_layout.h"
+#include "form/saved_inputs.h"
+#include "win32/dpi.h"
+#include "win32/tform1.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "vehicle.h"
+#include "cli/vehicle.h"
 
 namespace quorvin::cli {
 

@@ -1,9 +1,9 @@
-#include "json_report.h"
+#include "cli/json_report.h"
 
 #include <cstdio>
 
-#include "result_columns.h"
-#include "text.h"
+#include "base/text.h"
+#include "cli/result_columns.h"
 
 namespace quorvin::cli {
 namespace {

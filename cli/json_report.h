@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "vehicle_query.h"
+#include "cli/vehicle_query.h"
 
 namespace quorvin::cli {
 

@@ -1,18 +1,18 @@
-#include "query_program.h"
+#include "cli/query_program.h"
 
 #include <sstream>
 
-#include "command_line.h"
-#include "json_report.h"
-#include "path_text.h"
-#include "platform/console.h"
-#include "platform/files.h"
-#include "program_info.h"
-#include "progress_line.h"
-#include "saved_inputs.h"
-#include "site_names.h"
-#include "text_report.h"
-#include "vehicle_query.h"
+#include "base/path_text.h"
+#include "base/platform/console.h"
+#include "base/platform/files.h"
+#include "base/program_info.h"
+#include "cli/command_line.h"
+#include "cli/json_report.h"
+#include "cli/progress_line.h"
+#include "cli/text_report.h"
+#include "cli/vehicle_query.h"
+#include "form/saved_inputs.h"
+#include "form/site_names.h"
 
 namespace quorvin::cli {
 namespace {

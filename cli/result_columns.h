@@ -4,8 +4,8 @@
 #include <array>
 #include <string_view>
 
-#include "form_texts.h"
-#include "query_view.h"
+#include "form/form_texts.h"
+#include "query/query_view.h"
 
 namespace quorvin::cli {
 

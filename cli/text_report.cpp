@@ -1,8 +1,8 @@
-#include "text_report.h"
+#include "cli/text_report.h"
 
-#include "form_texts.h"
-#include "result_columns.h"
-#include "text.h"
+#include "base/text.h"
+#include "cli/result_columns.h"
+#include "form/form_texts.h"
 
 namespace quorvin::cli {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "vehicle_query.h"
+#include "cli/vehicle_query.h"
 
 namespace quorvin::cli {
 

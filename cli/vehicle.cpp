@@ -1,9 +1,9 @@
-#include "vehicle.h"
+#include "cli/vehicle.h"
 
 #include <vector>
 
-#include "provinces.h"
-#include "text.h"
+#include "base/text.h"
+#include "query/provinces.h"
 
 namespace quorvin::cli {
 namespace {

@@ -1,9 +1,9 @@
-#include "vehicle_query.h"
+#include "cli/vehicle_query.h"
 
 #include <exception>
 
-#include "form_layout.h"
-#include "query_engine.h"
+#include "form/form_layout.h"
+#include "query/query_engine.h"
 
 namespace quorvin::cli {
 namespace {

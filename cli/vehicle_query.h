@@ -7,10 +7,10 @@
 #include <functional>
 #include <string>
 
-#include "engine_options.h"
-#include "query_state.h"
-#include "vehicle.h"
-#include "vehicle_view.h"
+#include "cli/vehicle.h"
+#include "cli/vehicle_view.h"
+#include "query/engine_options.h"
+#include "query/query_state.h"
 
 namespace quorvin::cli {
 

@@ -1,6 +1,6 @@
-#include "vehicle_view.h"
+#include "cli/vehicle_view.h"
 
-#include "form_layout.h"
+#include "form/form_layout.h"
 
 namespace quorvin::cli {
 

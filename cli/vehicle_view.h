@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "query_view.h"
-#include "vehicle.h"
+#include "cli/vehicle.h"
+#include "query/query_view.h"
 
 namespace quorvin::cli {
 

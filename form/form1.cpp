@@ -1,18 +1,18 @@
-#include "form1.h"
+#include "form/form1.h"
 
 #include <cstdio>
 
-#include "clock_rule.h"
-#include "copy_rows.h"
-#include "error_text.h"
-#include "form_texts.h"
-#include "input_check.h"
-#include "path_text.h"
-#include "platform/files.h"
-#include "platform/local_time.h"
-#include "report_columns.h"
-#include "site_names.h"
-#include "text.h"
+#include "base/path_text.h"
+#include "base/platform/files.h"
+#include "base/platform/local_time.h"
+#include "base/text.h"
+#include "form/clock_rule.h"
+#include "form/copy_rows.h"
+#include "form/error_text.h"
+#include "form/form_texts.h"
+#include "form/input_check.h"
+#include "form/report_columns.h"
+#include "form/site_names.h"
 
 namespace quorvin::form {
 namespace {

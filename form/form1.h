@@ -15,10 +15,10 @@
 #include <utility>
 #include <vector>
 
-#include "controls.h"
-#include "query_engine.h"
-#include "query_view.h"
-#include "saved_inputs.h"
+#include "form/controls.h"
+#include "form/saved_inputs.h"
+#include "query/query_engine.h"
+#include "query/query_view.h"
 
 namespace quorvin::form {
 

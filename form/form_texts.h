@@ -5,7 +5,7 @@
 #include <array>
 #include <string_view>
 
-#include "report_columns.h"
+#include "form/report_columns.h"
 
 namespace quorvin::form {
 

@@ -1,6 +1,6 @@
-#include "input_check.h"
+#include "form/input_check.h"
 
-#include "text.h"
+#include "base/text.h"
 
 namespace quorvin::form {
 

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "query_view.h"
+#include "query/query_view.h"
 
 namespace quorvin::form {
 

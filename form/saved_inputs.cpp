@@ -1,11 +1,11 @@
-#include "saved_inputs.h"
+#include "form/saved_inputs.h"
 
 #include <system_error>
 #include <vector>
 
-#include "platform/user_folders.h"
-#include "settings_file.h"
-#include "text.h"
+#include "base/platform/user_folders.h"
+#include "base/text.h"
+#include "settings/settings_file.h"
 
 namespace quorvin::form {
 namespace {

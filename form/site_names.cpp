@@ -1,11 +1,11 @@
-#include "site_names.h"
+#include "form/site_names.h"
 
 #include <algorithm>
 #include <optional>
 
-#include "path_text.h"
-#include "settings_file.h"
-#include "text.h"
+#include "base/path_text.h"
+#include "base/text.h"
+#include "settings/settings_file.h"
 
 namespace quorvin::form {
 namespace {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "site.h"
+#include "query/site.h"
 
 namespace quorvin::form {
 

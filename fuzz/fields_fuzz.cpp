@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "null_view.h"
-#include "result_tables.h"
+#include "query/result_tables.h"
+#include "tests/support/null_view.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);

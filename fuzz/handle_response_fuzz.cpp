@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <string>
 
-#include "null_view.h"
-#include "result_tables.h"
-#include "scraping.h"
-#include "text.h"
+#include "base/text.h"
+#include "query/result_tables.h"
+#include "query/scraping.h"
+#include "tests/support/null_view.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <string_view>
 
-#include "http_exchange.h"
-#include "requests.h"
-#include "scraping.h"
-#include "site.h"
-#include "text.h"
+#include "base/text.h"
+#include "query/http_exchange.h"
+#include "query/requests.h"
+#include "query/scraping.h"
+#include "query/site.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "engine_options.h"
+#include "query/engine_options.h"
 
 #include <algorithm>
 #include <charconv>

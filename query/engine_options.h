@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "site.h"
+#include "query/site.h"
 
 namespace quorvin {
 

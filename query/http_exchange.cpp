@@ -1,11 +1,11 @@
-#include "http_exchange.h"
+#include "query/http_exchange.h"
 
 #include <algorithm>
 #include <array>
 #include <span>
 
-#include "platform/socket.h"
-#include "text.h"
+#include "base/platform/socket.h"
+#include "base/text.h"
 
 namespace quorvin {
 

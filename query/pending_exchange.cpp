@@ -1,11 +1,11 @@
-#include "pending_exchange.h"
+#include "query/pending_exchange.h"
 
 #include <mutex>
 #include <stop_token>
 #include <thread>
 #include <utility>
 
-#include "text.h"
+#include "base/text.h"
 
 namespace quorvin {
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "http_exchange.h"
+#include "query/http_exchange.h"
 
 namespace quorvin {
 

@@ -1,15 +1,15 @@
 // The engine's state machine: which request each tick sends, how an answer is carried back, and
 // where each answer moves the query.
-#include "query_engine.h"
+#include "query/query_engine.h"
 
-#include "http_exchange.h"
-#include "log_stamp.h"
-#include "provinces.h"
-#include "requests.h"
-#include "result_tables.h"
-#include "scraping.h"
-#include "site.h"
-#include "text.h"
+#include "base/log_stamp.h"
+#include "base/text.h"
+#include "query/http_exchange.h"
+#include "query/provinces.h"
+#include "query/requests.h"
+#include "query/result_tables.h"
+#include "query/scraping.h"
+#include "query/site.h"
 
 namespace quorvin {
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <string_view>
 
-#include "engine_options.h"
-#include "pending_exchange.h"
-#include "query_state.h"
-#include "query_view.h"
+#include "query/engine_options.h"
+#include "query/pending_exchange.h"
+#include "query/query_state.h"
+#include "query/query_view.h"
 
 namespace quorvin {
 

@@ -1,6 +1,6 @@
-#include "requests.h"
+#include "query/requests.h"
 
-#include "site.h"
+#include "query/site.h"
 
 namespace quorvin {
 namespace {

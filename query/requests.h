@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "query_state.h"
-#include "site.h"
+#include "query/query_state.h"
+#include "query/site.h"
 
 namespace quorvin {
 

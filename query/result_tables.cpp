@@ -1,9 +1,9 @@
-#include "result_tables.h"
+#include "query/result_tables.h"
 
 #include <algorithm>
 #include <array>
 
-#include "text.h"
+#include "base/text.h"
 
 namespace quorvin {
 namespace {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "query_view.h"
+#include "query/query_view.h"
 
 namespace quorvin {
 

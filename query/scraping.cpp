@@ -1,10 +1,10 @@
-#include "scraping.h"
+#include "query/scraping.h"
 
 #include <array>
 #include <utility>
 
-#include "result_tables.h"
-#include "text.h"
+#include "base/text.h"
+#include "query/result_tables.h"
 
 namespace quorvin {
 namespace {

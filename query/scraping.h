@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "query_state.h"
+#include "query/query_state.h"
 
 namespace quorvin {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "site_hosts.h"
+#include "query/site_hosts.h"
 
 namespace quorvin::site {
 

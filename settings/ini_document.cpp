@@ -1,8 +1,8 @@
-#include "ini_document.h"
+#include "settings/ini_document.h"
 
 #include <algorithm>
 
-#include "text.h"
+#include "base/text.h"
 
 namespace quorvin {
 namespace {

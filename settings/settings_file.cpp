@@ -1,14 +1,14 @@
-#include "settings_file.h"
+#include "settings/settings_file.h"
 
 #include <memory>
 #include <new>
 #include <utility>
 #include <vector>
 
-#include "ini_document.h"
-#include "path_text.h"
-#include "platform/files.h"
-#include "text.h"
+#include "base/path_text.h"
+#include "base/platform/files.h"
+#include "base/text.h"
+#include "settings/ini_document.h"
 
 namespace quorvin {
 namespace {

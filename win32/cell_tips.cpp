@@ -1,4 +1,4 @@
-#include "cell_tips.h"
+#include "win32/cell_tips.h"
 
 #include <commctrl.h>
 

@@ -1,6 +1,6 @@
-#include "clock_text.h"
+#include "win32/clock_text.h"
 
-#include "platform/local_time.h"
+#include "base/platform/local_time.h"
 
 namespace quorvin::win32 {
 

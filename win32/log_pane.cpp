@@ -1,8 +1,8 @@
-#include "log_pane.h"
+#include "win32/log_pane.h"
 
 #include <algorithm>
 
-#include "form_layout.h"
+#include "form/form_layout.h"
 
 namespace quorvin::win32 {
 namespace {

@@ -1,8 +1,8 @@
-#include "picture_button.h"
+#include "win32/picture_button.h"
 
 #include <commctrl.h>
 
-#include "subclass.h"
+#include "win32/subclass.h"
 
 namespace quorvin::win32 {
 namespace {

@@ -1,11 +1,11 @@
-#include "report_view.h"
+#include "win32/report_view.h"
 
 #include <commctrl.h>
 
-#include "cell_tips.h"
-#include "report_columns.h"
-#include "subclass.h"
-#include "wide_text.h"
+#include "form/report_columns.h"
+#include "win32/cell_tips.h"
+#include "win32/subclass.h"
+#include "win32/wide_text.h"
 
 namespace quorvin::win32 {
 namespace {

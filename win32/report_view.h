@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "form_texts.h"
+#include "form/form_texts.h"
 
 namespace quorvin::win32 {
 

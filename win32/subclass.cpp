@@ -1,4 +1,4 @@
-#include "subclass.h"
+#include "win32/subclass.h"
 
 namespace quorvin::win32 {
 

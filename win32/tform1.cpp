@@ -1,16 +1,16 @@
-#include "tform1.h"
+#include "win32/tform1.h"
 
 #include <commctrl.h>
 
 #include <string_view>
 
-#include "control_ids.h"
-#include "dpi.h"
-#include "form_texts.h"
-#include "log_pane.h"
-#include "picture_button.h"
-#include "subclass.h"
-#include "wide_text.h"
+#include "form/form_texts.h"
+#include "win32/control_ids.h"
+#include "win32/dpi.h"
+#include "win32/log_pane.h"
+#include "win32/picture_button.h"
+#include "win32/subclass.h"
+#include "win32/wide_text.h"
 
 namespace quorvin::win32 {
 namespace {

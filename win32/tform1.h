@@ -10,9 +10,9 @@
 #include <memory>
 #include <string>
 
-#include "controls.h"
-#include "engine_options.h"
-#include "form1.h"
+#include "form/controls.h"
+#include "form/form1.h"
+#include "query/engine_options.h"
 
 namespace quorvin::win32 {
 

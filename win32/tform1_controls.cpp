@@ -3,17 +3,17 @@
 
 #include <commctrl.h>
 
-#include "control_ids.h"
-#include "dpi.h"
-#include "form_layout.h"
-#include "form_texts.h"
-#include "log_pane.h"
-#include "picture_button.h"
-#include "provinces.h"
-#include "report_view.h"
-#include "subclass.h"
-#include "tform1.h"
-#include "wide_text.h"
+#include "form/form_layout.h"
+#include "form/form_texts.h"
+#include "query/provinces.h"
+#include "win32/control_ids.h"
+#include "win32/dpi.h"
+#include "win32/log_pane.h"
+#include "win32/picture_button.h"
+#include "win32/report_view.h"
+#include "win32/subclass.h"
+#include "win32/tform1.h"
+#include "win32/wide_text.h"
 
 namespace quorvin::win32 {
 namespace {

@@ -5,14 +5,14 @@
 
 #include <array>
 
-#include "clock_text.h"
-#include "control_ids.h"
-#include "form_layout.h"
-#include "log_pane.h"
-#include "report_columns.h"
-#include "report_view.h"
-#include "tform1.h"
-#include "wide_text.h"
+#include "form/form_layout.h"
+#include "form/report_columns.h"
+#include "win32/clock_text.h"
+#include "win32/control_ids.h"
+#include "win32/log_pane.h"
+#include "win32/report_view.h"
+#include "win32/tform1.h"
+#include "win32/wide_text.h"
 
 namespace quorvin::win32 {
 namespace {

@@ -2,7 +2,7 @@
 // platform's own, under the window's namespace.
 #pragma once
 
-#include "platform/windows/wide_text.h"
+#include "base/platform/windows/wide_text.h"
 
 namespace quorvin::win32 {
 

@@ -3,10 +3,10 @@
 
 #include <commctrl.h>
 
-#include "engine_options.h"
-#include "platform/files.h"
-#include "saved_inputs.h"
-#include "tform1.h"
+#include "base/platform/files.h"
+#include "form/saved_inputs.h"
+#include "query/engine_options.h"
+#include "win32/tform1.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
     INITCOMMONCONTROLSEX controls{sizeof controls,

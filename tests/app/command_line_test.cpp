@@ -1,10 +1,10 @@
 // The program's command line: its own options, Qt's options left to Qt, and anything else
 // refused.
-#include "command_line.h"
+#include "app/command_line.h"
 
 #include <gtest/gtest.h>
 
-#include "case_name.h"
+#include "tests/support/case_name.h"
 
 namespace quorvin {
 namespace {

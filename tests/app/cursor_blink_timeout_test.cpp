@@ -1,11 +1,11 @@
 // The text cursor stops blinking when the user has been idle, and blinks again at the next key.
-#include "cursor_blink_timeout.h"
+#include "app/cursor_blink_timeout.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
 
-#include "window_fixture.h"
+#include "tests/app/window_fixture.h"
 
 namespace quorvin::testing {
 namespace {

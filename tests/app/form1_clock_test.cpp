@@ -2,8 +2,8 @@
 // Timer2 as a precise single shot that the form sets again each second.
 #include <QLabel>
 
-#include "clock_text.h"
-#include "window_fixture.h"
+#include "app/clock_text.h"
+#include "tests/app/window_fixture.h"
 
 namespace quorvin::testing {
 namespace {

@@ -12,10 +12,10 @@
 #include <functional>
 #include <set>
 
-#include "case_name.h"
-#include "loopback_server.h"
-#include "peak_memory.h"
-#include "window_fixture.h"
+#include "tests/app/window_fixture.h"
+#include "tests/support/case_name.h"
+#include "tests/support/loopback_server.h"
+#include "tests/support/peak_memory.h"
 
 namespace quorvin::testing {
 namespace {

@@ -3,10 +3,10 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include "loopback_server.h"
-#include "peak_memory.h"
-#include "thread_count.h"
-#include "window_fixture.h"
+#include "tests/app/window_fixture.h"
+#include "tests/support/loopback_server.h"
+#include "tests/support/peak_memory.h"
+#include "tests/support/thread_count.h"
 
 namespace quorvin::testing {
 namespace {

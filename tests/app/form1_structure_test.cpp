@@ -15,8 +15,8 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "clock_text.h"
-#include "window_fixture.h"
+#include "app/clock_text.h"
+#include "tests/app/window_fixture.h"
 
 namespace quorvin::testing {
 namespace {

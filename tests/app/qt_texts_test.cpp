@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "window_fixture.h"
+#include "tests/app/window_fixture.h"
 
 namespace quorvin::testing {
 namespace {

@@ -17,11 +17,11 @@
 #include <QMenu>
 #include <QToolTip>
 
-#include "clock_text.h"
-#include "report_view.h"
-#include "tform1.h"
-#include "window_driver.h"
-#include "window_fixture.h"
+#include "app/clock_text.h"
+#include "app/report_view.h"
+#include "app/tform1.h"
+#include "tests/app/window_fixture.h"
+#include "tests/support/window/window_driver.h"
 
 namespace quorvin::testing {
 namespace {

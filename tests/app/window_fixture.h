@@ -20,8 +20,8 @@
 #include <ostream>
 #include <vector>
 
-#include "loopback_server.h"
-#include "tform1.h"
+#include "app/tform1.h"
+#include "tests/support/loopback_server.h"
 
 // Readable failure messages for the Qt values the tests compare.
 inline void PrintTo(const QString& text, std::ostream* out) {

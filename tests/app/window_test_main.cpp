@@ -2,7 +2,7 @@
 // that listing the tests needs no display.
 #include <gtest/gtest.h>
 
-#include "application.h"
+#include "app/application.h"
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);

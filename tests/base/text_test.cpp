@@ -1,10 +1,10 @@
-#include "text.h"
+#include "base/text.h"
 
 #include <gtest/gtest.h>
 
-#include "case_name.h"
-#include "environment.h"
-#include "log_stamp.h"
+#include "base/log_stamp.h"
+#include "tests/support/case_name.h"
+#include "tests/support/environment.h"
 
 #include <cstdint>
 #include <random>

@@ -1,13 +1,13 @@
 // The user's configuration folder: $XDG_CONFIG_HOME when it is an absolute path, else
 // ~/.config.
-#include "platform/user_folders.h"
+#include "base/platform/user_folders.h"
 
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <unistd.h>
 
-#include "case_name.h"
-#include "scoped_environment.h"
+#include "tests/support/case_name.h"
+#include "tests/support/scoped_environment.h"
 
 namespace quorvin {
 namespace {

@@ -1,11 +1,11 @@
 // quorvin-query's command line: what each form of it asks for, and what is refused with which
 // message.
-#include "command_line.h"
+#include "cli/command_line.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "case_name.h"
+#include "tests/support/case_name.h"
 
 namespace quorvin::cli {
 namespace {

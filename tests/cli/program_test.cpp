@@ -16,13 +16,13 @@
 #include <regex>
 #include <sstream>
 
-#include "case_name.h"
-#include "fixtures.h"
-#include "loopback_server.h"
-#include "program_run.h"
-#include "site_process.h"
-#include "temporary_folder.h"
-#include "unresolvable_host.h"
+#include "tests/support/case_name.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/loopback_server.h"
+#include "tests/support/program_run.h"
+#include "tests/support/site_process.h"
+#include "tests/support/temporary_folder.h"
+#include "tests/support/unresolvable_host.h"
 
 namespace quorvin::cli {
 namespace {

@@ -1,6 +1,6 @@
 // The progress line at a terminal: each text rewrites the one before it, and clearing leaves a
 // blank line with the cursor at its start.
-#include "progress_line.h"
+#include "cli/progress_line.h"
 
 #include <gtest/gtest.h>
 

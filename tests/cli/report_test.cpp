@@ -4,9 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "json_report.h"
-#include "text.h"
-#include "text_report.h"
+#include "base/text.h"
+#include "cli/json_report.h"
+#include "cli/text_report.h"
 
 namespace quorvin::cli {
 namespace {

@@ -1,9 +1,9 @@
 // The lines of a batch: which are vehicles, which are nothing, which are malformed and why.
-#include "vehicle.h"
+#include "cli/vehicle.h"
 
 #include <gtest/gtest.h>
 
-#include "case_name.h"
+#include "tests/support/case_name.h"
 
 namespace quorvin::cli {
 namespace {

@@ -3,10 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "query_engine.h"
-#include "query_driver.h"
-#include "recording_view.h"
-#include "site_process.h"
+#include "query/query_engine.h"
+#include "tests/support/query_driver.h"
+#include "tests/support/recording_view.h"
+#include "tests/support/site_process.h"
 
 namespace quorvin {
 namespace {

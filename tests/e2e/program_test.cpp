@@ -8,9 +8,9 @@
 #include <fstream>
 #include <thread>
 
-#include "case_name.h"
-#include "program_info.h"
-#include "program_run.h"
+#include "base/program_info.h"
+#include "tests/support/case_name.h"
+#include "tests/support/program_run.h"
 
 namespace quorvin::testing {
 namespace {

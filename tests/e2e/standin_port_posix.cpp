@@ -1,5 +1,5 @@
-#include "site_process.h"
-#include "standin_port.h"
+#include "tests/e2e/standin_port.h"
+#include "tests/support/site_process.h"
 
 namespace quorvin::testing {
 

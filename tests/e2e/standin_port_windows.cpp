@@ -1,7 +1,7 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "standin_port.h"
+#include "tests/e2e/standin_port.h"
 
 namespace quorvin::testing {
 

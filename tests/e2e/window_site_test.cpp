@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <random>
 
-#include "standin_port.h"
-#include "window_driver.h"
+#include "tests/e2e/standin_port.h"
+#include "tests/support/window/window_driver.h"
 
 namespace quorvin::testing {
 namespace {

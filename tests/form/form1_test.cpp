@@ -1,7 +1,7 @@
 // TForm1's rules, once for every toolkit: the handlers and their order, the close flows, the
 // inputs in config.ini, the clock, the query view's rows and log, the error box and the guard,
 // and copying rows; against controls that record what is done to them.
-#include "form1.h"
+#include "form/form1.h"
 
 #include <gtest/gtest.h>
 
@@ -11,15 +11,15 @@
 #include <stdexcept>
 #include <thread>
 
-#include "fixtures.h"
-#include "form_texts.h"
-#include "loopback_server.h"
-#include "path_text.h"
-#include "recording_controls.h"
-#include "result_tables.h"
-#include "settings_file.h"
-#include "temporary_folder.h"
-#include "text.h"
+#include "base/path_text.h"
+#include "base/text.h"
+#include "form/form_texts.h"
+#include "query/result_tables.h"
+#include "settings/settings_file.h"
+#include "tests/form/recording_controls.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/loopback_server.h"
+#include "tests/support/temporary_folder.h"
 
 namespace quorvin::testing {
 namespace {

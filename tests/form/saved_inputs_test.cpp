@@ -1,17 +1,17 @@
 // Where config.ini lives: beside the program, except for a program installed into a tree (a bin/
 // folder beside share/quorvin/), which keeps it in the user's configuration folder, made at the
 // first save.
-#include "saved_inputs.h"
+#include "form/saved_inputs.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <vector>
 
-#include "case_name.h"
-#include "scoped_environment.h"
-#include "settings_file.h"
-#include "temporary_folder.h"
+#include "settings/settings_file.h"
+#include "tests/support/case_name.h"
+#include "tests/support/scoped_environment.h"
+#include "tests/support/temporary_folder.h"
 
 namespace quorvin::form {
 namespace {

@@ -1,6 +1,6 @@
 // The site's host names from config.ini's [Site] section: what counts as a host name, what is
 // read where keys are missing or refused, and that the names read go into the requests' bytes.
-#include "site_names.h"
+#include "form/site_names.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -8,13 +8,13 @@
 #include <fstream>
 #include <optional>
 
-#include "case_name.h"
-#include "fixtures.h"
-#include "loopback_server.h"
-#include "query_driver.h"
-#include "query_engine.h"
-#include "recording_view.h"
-#include "temporary_folder.h"
+#include "query/query_engine.h"
+#include "tests/support/case_name.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/loopback_server.h"
+#include "tests/support/query_driver.h"
+#include "tests/support/recording_view.h"
+#include "tests/support/temporary_folder.h"
 
 namespace quorvin::form {
 namespace {

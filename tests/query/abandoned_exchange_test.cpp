@@ -6,11 +6,11 @@
 #include <memory>
 #include <thread>
 
-#include "case_name.h"
-#include "loopback_server.h"
-#include "query_engine.h"
-#include "recording_view.h"
-#include "thread_count.h"
+#include "query/query_engine.h"
+#include "tests/support/case_name.h"
+#include "tests/support/loopback_server.h"
+#include "tests/support/recording_view.h"
+#include "tests/support/thread_count.h"
 
 namespace quorvin {
 namespace {

@@ -1,9 +1,9 @@
 // Where connections go: QUORVIN_SITE and its parsing.
-#include "engine_options.h"
+#include "query/engine_options.h"
 
 #include <gtest/gtest.h>
 
-#include "environment.h"
+#include "tests/support/environment.h"
 
 namespace quorvin {
 namespace {

@@ -3,14 +3,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "fixtures.h"
-#include "loopback_server.h"
-#include "peak_memory.h"
-#include "query_driver.h"
-#include "query_engine.h"
-#include "recording_view.h"
-#include "result_tables.h"
-#include "text.h"
+#include "base/text.h"
+#include "query/query_engine.h"
+#include "query/result_tables.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/loopback_server.h"
+#include "tests/support/peak_memory.h"
+#include "tests/support/query_driver.h"
+#include "tests/support/recording_view.h"
 
 namespace quorvin {
 namespace {

@@ -3,12 +3,12 @@
 
 #include <optional>
 
-#include "fixtures.h"
-#include "log_stamp.h"
-#include "query_engine.h"
-#include "recording_view.h"
-#include "result_tables.h"
-#include "text.h"
+#include "base/log_stamp.h"
+#include "base/text.h"
+#include "query/query_engine.h"
+#include "query/result_tables.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/recording_view.h"
 
 namespace quorvin {
 namespace {

@@ -1,13 +1,13 @@
-#include "http_exchange.h"
+#include "query/http_exchange.h"
 
 #include <gtest/gtest.h>
 
-#include "case_name.h"
+#include "tests/support/case_name.h"
 
 #include <thread>
 
-#include "loopback_server.h"
-#include "unresolvable_host.h"
+#include "tests/support/loopback_server.h"
+#include "tests/support/unresolvable_host.h"
 
 namespace quorvin {
 namespace {

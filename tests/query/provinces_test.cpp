@@ -1,10 +1,10 @@
-#include "provinces.h"
+#include "query/provinces.h"
 
 #include <gtest/gtest.h>
 
 #include <iterator>
 
-#include "gbt2260.h"
+#include "tests/support/gbt2260.h"
 
 namespace quorvin {
 namespace {

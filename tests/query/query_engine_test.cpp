@@ -1,18 +1,18 @@
-#include "query_engine.h"
+#include "query/query_engine.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <thread>
 
-#include "fixtures.h"
-#include "log_stamp.h"
-#include "loopback_server.h"
-#include "query_driver.h"
-#include "recording_view.h"
-#include "site.h"
-#include "text.h"
-#include "unresolvable_host.h"
+#include "base/log_stamp.h"
+#include "base/text.h"
+#include "query/site.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/loopback_server.h"
+#include "tests/support/query_driver.h"
+#include "tests/support/recording_view.h"
+#include "tests/support/unresolvable_host.h"
 
 namespace quorvin {
 namespace {

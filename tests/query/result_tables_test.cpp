@@ -1,11 +1,11 @@
-#include "result_tables.h"
+#include "query/result_tables.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "case_name.h"
+#include "tests/support/case_name.h"
 
-#include "recording_view.h"
+#include "tests/support/recording_view.h"
 
 namespace quorvin {
 namespace {

@@ -6,12 +6,12 @@
 
 #include <memory>
 
-#include "case_name.h"
-#include "log_stamp.h"
-#include "loopback_server.h"
-#include "query_driver.h"
-#include "query_engine.h"
-#include "recording_view.h"
+#include "base/log_stamp.h"
+#include "query/query_engine.h"
+#include "tests/support/case_name.h"
+#include "tests/support/loopback_server.h"
+#include "tests/support/query_driver.h"
+#include "tests/support/recording_view.h"
 
 namespace quorvin {
 namespace {

@@ -1,10 +1,10 @@
 // The pages taken apart as pure functions: markers, cuts and the values for later requests.
-#include "scraping.h"
+#include "query/scraping.h"
 
 #include <gtest/gtest.h>
 
-#include "case_name.h"
-#include "fixtures.h"
+#include "tests/support/case_name.h"
+#include "tests/support/fixtures.h"
 
 namespace quorvin {
 namespace {

@@ -14,8 +14,8 @@
 #include <functional>
 #include <future>
 
-#include "case_name.h"
-#include "settings_fixture.h"
+#include "tests/settings/settings_fixture.h"
+#include "tests/support/case_name.h"
 
 namespace quorvin {
 namespace {

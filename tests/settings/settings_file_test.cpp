@@ -1,4 +1,4 @@
-#include "settings_file.h"
+#include "settings/settings_file.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <set>
 #include <string>
 
-#include "case_name.h"
-#include "fixtures.h"
-#include "settings_fixture.h"
+#include "tests/settings/settings_fixture.h"
+#include "tests/support/case_name.h"
+#include "tests/support/fixtures.h"
 
 // Every allocation of this test program goes through here, so that one test can make the next
 // allocation fail as if memory were exhausted. Kept out of line: inlined, GCC pairs the

@@ -1,7 +1,7 @@
 // The settings file on Windows: the read-only attribute, a device, and folders named in Chinese.
 #include <windows.h>
 
-#include "settings_fixture.h"
+#include "tests/settings/settings_fixture.h"
 
 namespace quorvin {
 namespace {

@@ -11,9 +11,9 @@
 #include <string>
 #include <string_view>
 
-#include "path_text.h"
-#include "settings_file.h"
-#include "temporary_folder.h"
+#include "base/path_text.h"
+#include "settings/settings_file.h"
+#include "tests/support/temporary_folder.h"
 
 namespace quorvin::testing {
 

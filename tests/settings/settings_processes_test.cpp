@@ -15,8 +15,8 @@
 #include <string>
 #include <thread>
 
-#include "settings_file.h"
-#include "temporary_folder.h"
+#include "settings/settings_file.h"
+#include "tests/support/temporary_folder.h"
 
 namespace quorvin {
 namespace {

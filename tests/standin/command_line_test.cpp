@@ -1,8 +1,8 @@
-#include "command_line.h"
+#include "tools/standin-site/command_line.h"
 
 #include <gtest/gtest.h>
 
-#include "case_name.h"
+#include "tests/support/case_name.h"
 
 namespace quorvin::standin {
 namespace {

@@ -1,8 +1,8 @@
-#include "request_fields.h"
+#include "tools/standin-site/request_fields.h"
 
 #include <gtest/gtest.h>
 
-#include "case_name.h"
+#include "tests/support/case_name.h"
 
 namespace quorvin::standin {
 namespace {

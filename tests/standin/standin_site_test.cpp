@@ -1,16 +1,16 @@
 // The stand-in site over loopback, its pages read the way the client scrapes them.
-#include "standin_site.h"
+#include "tools/standin-site/standin_site.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <thread>
 
-#include "case_name.h"
-#include "gbt2260.h"
-#include "sample_vehicles.h"
-#include "scraping.h"
-#include "text.h"
+#include "base/text.h"
+#include "query/scraping.h"
+#include "tests/support/case_name.h"
+#include "tests/support/gbt2260.h"
+#include "tools/standin-site/sample_vehicles.h"
 
 namespace quorvin::standin {
 namespace {

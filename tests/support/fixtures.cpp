@@ -1,10 +1,10 @@
-#include "fixtures.h"
+#include "tests/support/fixtures.h"
 
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 
-#include "text.h"
+#include "base/text.h"
 
 namespace quorvin::testing {
 

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "loopback_socket.h"
+#include "tests/support/loopback_socket.h"
 
 namespace quorvin::testing {
 

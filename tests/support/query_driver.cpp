@@ -1,4 +1,4 @@
-#include "query_driver.h"
+#include "tests/support/query_driver.h"
 
 #include <stdexcept>
 #include <thread>

@@ -4,8 +4,8 @@
 
 #include <chrono>
 
-#include "query_engine.h"
-#include "recording_view.h"
+#include "query/query_engine.h"
+#include "tests/support/recording_view.h"
 
 namespace quorvin::testing {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "query_view.h"
+#include "query/query_view.h"
 
 namespace quorvin::testing {
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "environment.h"
+#include "tests/support/environment.h"
 
 namespace quorvin::testing {
 

@@ -1,4 +1,4 @@
-#include "site_process.h"
+#include "tests/support/site_process.h"
 
 #include <poll.h>
 #include <signal.h>

@@ -1,4 +1,4 @@
-#include "temporary_folder.h"
+#include "tests/support/temporary_folder.h"
 
 #include <random>
 #include <stdexcept>

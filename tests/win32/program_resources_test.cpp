@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "program_info.h"
-#include "wide_text.h"
+#include "base/program_info.h"
+#include "win32/wide_text.h"
 
 namespace quorvin::testing {
 namespace {

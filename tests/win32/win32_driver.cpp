@@ -1,11 +1,11 @@
-#include "win32_driver.h"
+#include "tests/win32/win32_driver.h"
 
 #include <commctrl.h>
 
-#include "clock_text.h"
-#include "control_ids.h"
-#include "dpi.h"
-#include "wide_text.h"
+#include "win32/clock_text.h"
+#include "win32/control_ids.h"
+#include "win32/dpi.h"
+#include "win32/wide_text.h"
 
 namespace quorvin::testing {
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "tform1.h"
-#include "window_driver.h"
+#include "tests/support/window/window_driver.h"
+#include "win32/tform1.h"
 
 namespace quorvin::testing {
 

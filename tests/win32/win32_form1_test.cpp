@@ -8,10 +8,10 @@
 
 #include <filesystem>
 
-#include "clock_text.h"
-#include "loopback_server.h"
-#include "wide_text.h"
-#include "win32_driver.h"
+#include "tests/support/loopback_server.h"
+#include "tests/win32/win32_driver.h"
+#include "win32/clock_text.h"
+#include "win32/wide_text.h"
 
 namespace quorvin::testing {
 namespace {

@@ -1,4 +1,4 @@
-#include "command_line.h"
+#include "tools/standin-site/command_line.h"
 
 #include <charconv>
 

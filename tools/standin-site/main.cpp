@@ -8,9 +8,9 @@
 #include <optional>
 #include <thread>
 
-#include "command_line.h"
-#include "program_info.h"
-#include "standin_site.h"
+#include "base/program_info.h"
+#include "tools/standin-site/command_line.h"
+#include "tools/standin-site/standin_site.h"
 
 namespace {
 

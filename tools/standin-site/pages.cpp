@@ -1,13 +1,13 @@
-#include "pages.h"
+#include "tools/standin-site/pages.h"
 
 #include <algorithm>
 #include <array>
 #include <initializer_list>
 #include <utility>
 
-#include "page_templates.h"
-#include "site.h"
-#include "text.h"
+#include "base/text.h"
+#include "query/site.h"
+#include "tools/standin-site/page_templates.h"
 
 namespace quorvin::standin {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "sample_vehicles.h"
+#include "tools/standin-site/sample_vehicles.h"
 
 namespace quorvin::standin {
 

@@ -1,6 +1,6 @@
-#include "request_fields.h"
+#include "tools/standin-site/request_fields.h"
 
-#include "text.h"
+#include "base/text.h"
 
 namespace quorvin::standin {
 namespace {

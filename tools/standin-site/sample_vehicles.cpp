@@ -1,10 +1,10 @@
-#include "sample_vehicles.h"
+#include "tools/standin-site/sample_vehicles.h"
 
 #include <algorithm>
 #include <array>
 #include <utility>
 
-#include "text.h"
+#include "base/text.h"
 
 namespace quorvin::standin {
 namespace {

@@ -1,4 +1,4 @@
-#include "session_store.h"
+#include "tools/standin-site/session_store.h"
 
 namespace quorvin::standin {
 

@@ -1,14 +1,14 @@
-#include "standin_site.h"
+#include "tools/standin-site/standin_site.h"
 
 #include <sys/socket.h>
 
 #include <string>
 #include <thread>
 
-#include "pages.h"
-#include "request_fields.h"
-#include "site.h"
-#include "text.h"
+#include "base/text.h"
+#include "query/site.h"
+#include "tools/standin-site/pages.h"
+#include "tools/standin-site/request_fields.h"
 
 namespace quorvin::standin {
 namespace {

@@ -8,7 +8,7 @@
 #include <mutex>
 #include <ostream>
 
-#include "session_store.h"
+#include "tools/standin-site/session_store.h"
 
 namespace quorvin::standin {
 

@@ -1,5 +1,5 @@
 // Code page 936 through glibc's iconv.
-#include "platform/code_page.h"
+#include "base/platform/code_page.h"
 
 #include <iconv.h>
 

@@ -1,5 +1,5 @@
 // The standard streams on POSIX: text is bytes, and the terminal takes UTF-8.
-#include "platform/console.h"
+#include "base/platform/console.h"
 
 #include <unistd.h>
 

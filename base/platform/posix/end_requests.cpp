@@ -1,6 +1,6 @@
 // End requests as signals, through a self-pipe: the handler only writes the signal's number to
 // a pipe (write and sigaction are async-signal-safe), and the program reads it in its event loop.
-#include "platform/end_requests.h"
+#include "base/platform/end_requests.h"
 
 #include <fcntl.h>
 #include <signal.h>

@@ -1,5 +1,5 @@
 // Whole files on POSIX.
-#include "platform/files.h"
+#include "base/platform/files.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -11,7 +11,7 @@
 #include <new>
 #include <optional>
 
-#include "file_descriptor.h"
+#include "base/platform/posix/file_descriptor.h"
 
 namespace quorvin::platform {
 namespace {

@@ -1,5 +1,5 @@
 // TCP on POSIX sockets.
-#include "platform/socket.h"
+#include "base/platform/socket.h"
 
 #include <netdb.h>
 #include <netinet/in.h>

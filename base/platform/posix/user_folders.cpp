@@ -1,6 +1,6 @@
 // The XDG base directories: $XDG_CONFIG_HOME, or ~/.config when it is unset, empty or not an
 // absolute path (such a value is to be ignored).
-#include "platform/user_folders.h"
+#include "base/platform/user_folders.h"
 
 #include <pwd.h>
 #include <unistd.h>

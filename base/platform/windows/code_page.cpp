@@ -1,5 +1,5 @@
 // Code page 936 through Windows' own conversion, by way of UTF-16.
-#include "platform/code_page.h"
+#include "base/platform/code_page.h"
 
 #include <windows.h>
 

@@ -1,6 +1,6 @@
 // The standard streams on Windows: a console takes and gives UTF-16 characters
 // (WriteConsoleW, ReadConsoleW), whatever its code page; files and pipes get the UTF-8 bytes.
-#include "platform/console.h"
+#include "base/platform/console.h"
 
 #include <windows.h>
 // shellapi.h needs windows.h before it.
@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <iostream>
 
-#include "platform/windows/wide_text.h"
+#include "base/platform/windows/wide_text.h"
 
 namespace quorvin::platform {
 namespace {

@@ -1,6 +1,6 @@
 // Windows sends a windowed program no signals: its requests to end come to the window as
 // messages (WM_CLOSE, WM_QUERYENDSESSION, WM_ENDSESSION), which the window handles itself.
-#include "platform/end_requests.h"
+#include "base/platform/end_requests.h"
 
 namespace quorvin::platform {
 

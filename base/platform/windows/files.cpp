@@ -1,5 +1,5 @@
 // Whole files on Windows.
-#include "platform/files.h"
+#include "base/platform/files.h"
 
 #include <windows.h>
 

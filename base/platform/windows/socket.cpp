@@ -1,5 +1,5 @@
 // TCP on Windows Sockets 2.2.
-#include "platform/socket.h"
+#include "base/platform/socket.h"
 
 #include <winsock2.h>
 #include <ws2tcpip.h>

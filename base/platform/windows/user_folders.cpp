@@ -1,5 +1,5 @@
 // The user's folders on Windows: the roaming application data folder, as %APPDATA% names it.
-#include "platform/user_folders.h"
+#include "base/platform/user_folders.h"
 
 #include <windows.h>
 

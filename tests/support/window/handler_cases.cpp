@@ -1,12 +1,12 @@
 // What both windows do with the user's actions: the button and Enter reach the handlers, a
 // blank input's warning comes while a query goes on behind it, a query clears the window and
 // asks the site for its pages from the window's own inputs.
-#include "fixtures.h"
-#include "form_texts.h"
-#include "log_stamp.h"
-#include "site.h"
-#include "text.h"
-#include "window_case.h"
+#include "base/log_stamp.h"
+#include "base/text.h"
+#include "form/form_texts.h"
+#include "query/site.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/window/window_case.h"
 
 namespace quorvin::testing {
 namespace {

@@ -3,10 +3,10 @@
 #include <array>
 #include <map>
 
-#include "form_layout.h"
-#include "form_texts.h"
-#include "provinces.h"
-#include "window_case.h"
+#include "form/form_layout.h"
+#include "form/form_texts.h"
+#include "query/provinces.h"
+#include "tests/support/window/window_case.h"
 
 namespace quorvin::testing {
 namespace {

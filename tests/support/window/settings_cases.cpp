@@ -3,11 +3,11 @@
 // icon and button.
 #include <fstream>
 
-#include "form_texts.h"
-#include "path_text.h"
-#include "settings_file.h"
-#include "text.h"
-#include "window_case.h"
+#include "base/path_text.h"
+#include "base/text.h"
+#include "form/form_texts.h"
+#include "settings/settings_file.h"
+#include "tests/support/window/window_case.h"
 
 namespace quorvin::testing {
 namespace {

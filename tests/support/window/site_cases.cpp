@@ -2,9 +2,9 @@
 // query leaves the old one's late answer unshown.
 #include <set>
 
-#include "fixtures.h"
-#include "text.h"
-#include "window_case.h"
+#include "base/text.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/window/window_case.h"
 
 namespace quorvin::testing {
 namespace {

@@ -2,9 +2,9 @@
 // plain text, the log's limit, the clock, and copying rows.
 #include <ctime>
 
-#include "form_layout.h"
-#include "form_texts.h"
-#include "window_case.h"
+#include "form/form_layout.h"
+#include "form/form_texts.h"
+#include "tests/support/window/window_case.h"
 
 namespace quorvin::testing {
 namespace {

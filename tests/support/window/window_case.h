@@ -12,9 +12,9 @@
 #include <memory>
 #include <string>
 
-#include "loopback_server.h"
-#include "temporary_folder.h"
-#include "window_driver.h"
+#include "tests/support/loopback_server.h"
+#include "tests/support/temporary_folder.h"
+#include "tests/support/window/window_driver.h"
 
 namespace quorvin::testing {
 

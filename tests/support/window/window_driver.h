@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "engine_options.h"
-#include "form_layout.h"
-#include "query_view.h"
+#include "form/form_layout.h"
+#include "query/engine_options.h"
+#include "query/query_view.h"
 
 namespace quorvin::testing {
 

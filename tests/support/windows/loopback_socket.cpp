@@ -1,4 +1,4 @@
-#include "loopback_socket.h"
+#include "tests/support/loopback_socket.h"
 
 #include <winsock2.h>
 
