@@ -59,7 +59,7 @@ void WholeQuery(benchmark::State& state) {
     ticked = &engine;
     QObject::connect(&tick, &QTimer::timeout, [&engine] { engine.Timer1Timer(); });
     for (auto _ : state) {
-        engine.ResetQuery();
+        engine.ResetQuery(view.Inputs());
         tick.start();
         app.exec();
         if (engine.State().QueryStage != Stage::Done) {
