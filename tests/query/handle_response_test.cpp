@@ -57,8 +57,8 @@ protected:
         EXPECT_EQ(State().QueryStage, stage);
         const QueryRecord& record = m_engine->Record();
         EXPECT_EQ(record.outcome, QueryOutcome::Halted);
-        EXPECT_EQ(record.halt.cause, error.empty() ? QueryHalt::Cause::PageNotRecognised
-                                                   : QueryHalt::Cause::Error);
+        EXPECT_EQ(record.halt.cause,
+                  error.empty() ? QueryHalt::Cause::PageNotRecognised : QueryHalt::Cause::Error);
         EXPECT_EQ(record.halt.stage, stage);
         EXPECT_EQ(record.halt.error, error);
     }
