@@ -14,4 +14,11 @@ public:
     void RequestQueryTick() override {}
 };
 
+// Rows written as the engine writes them, into a record that nobody shows.
+struct NullRecord {
+    QueryRecord record;
+    NullView view;
+    RecordWriter writer{record, view};
+};
+
 }  // namespace quorvin::testing
