@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "cli/tick_view.h"
+#include "query/halt_notice.h"
 #include "query/query_engine.h"
 #include "query/tables.h"
 
@@ -27,7 +28,14 @@ std::string HaltReason(const QueryRecord& record) {
         case QueryHalt::Cause::None:
             break;
     }
-    return "the site's answer to the " + std::string(StageName(halt.stage)) + " was not recognised";
+    std::string reason =
+        "the site's answer to the " + std::string(StageName(halt.stage)) + " was not recognised";
+    reason += halt.statusLine.empty() ? " (the site sent nothing)"
+                                      : " (" + OneShortLine(halt.statusLine) + ")";
+    if (!halt.location.empty()) {
+        reason += "; the site moved it to " + OneShortLine(halt.location);
+    }
+    return reason;
 }
 
 }  // namespace

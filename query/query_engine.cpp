@@ -4,6 +4,7 @@
 
 #include "base/log_stamp.h"
 #include "base/text.h"
+#include "query/halt_notice.h"
 #include "query/http_exchange.h"
 #include "query/provinces.h"
 #include "query/requests.h"
@@ -231,13 +232,17 @@ void QueryEngine::EndQuery() {
 }
 
 // The query can go no further until the next one: Busy stays on. `answer` is the page that was
-// not recognised.
+// not recognised. Unless the error box says why, the log's last line does.
 void QueryEngine::Halt(QueryHalt::Cause cause, std::string_view answer, std::string error) {
-    m_writer.SetOutcome(QueryOutcome::Halted,
-                        QueryHalt{.cause = cause,
-                                  .stage = m_state.RequestKind,
-                                  .statusLine = std::string(FirstLine(answer)),
-                                  .error = std::move(error)});
+    QueryHalt halt{.cause = cause,
+                   .stage = m_state.RequestKind,
+                   .statusLine = std::string(FirstLine(answer)),
+                   .location = {},
+                   .error = std::move(error)};
+    if (const std::string reason = HaltReasonText(halt, m_record.host); !reason.empty()) {
+        m_writer.AppendLogLine(Stamp() + std::string(kHaltMark) + reason);
+    }
+    m_writer.SetOutcome(QueryOutcome::Halted, std::move(halt));
 }
 
 }  // namespace quorvin

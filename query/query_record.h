@@ -45,6 +45,7 @@ struct QueryHalt {
     Cause cause = Cause::None;
     Stage stage = Stage::None;  // the request whose exchange or answer halted the query
     std::string statusLine;     // PageNotRecognised: the answer's first line
+    std::string location;       // PageNotRecognised: where a redirect says the page has gone
     std::string error;          // Error: the message, as the error box shows it
 };
 

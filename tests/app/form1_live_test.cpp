@@ -131,7 +131,9 @@ const FaultCase kFaultCases[] = {
      },
      [](const QStringList& log) {
          // The dripped portal page moved the query on; the vehicle page halted it.
-         EXPECT_EQ(log.size(), 1);
+         ASSERT_EQ(log.size(), 2);
+         EXPECT_TRUE(
+             log[1].endsWith("，查询中止：无法识别网站返回的车辆信息页（HTTP/1.1 200 OK）"));
      }},
 };
 
@@ -171,7 +173,9 @@ TEST_F(Form1Live, AnEndlessAnswerIsCutAtItsBoundAndHandled) {
     // query halts there and its tick stops.
     ASSERT_TRUE(QTest::qWaitFor([&] { return server.Connections() >= 2 && !Ticking(); }, 20'000));
     EXPECT_FALSE(noBox.Answered());
-    EXPECT_EQ(Log().size(), 1);
+    ASSERT_EQ(Log().size(), 2);
+    EXPECT_TRUE(Log()[1].endsWith("，查询中止：无法识别网站返回的车辆信息页（" + QString(160, 'x') +
+                                  "…）"));
     // The sanitizers' shadow memory and quarantine multiply what a process holds.
     if (!QUORVIN_SANITIZED) {
         EXPECT_LT(PeakResidentBytes(), 200LL << 20);
@@ -197,7 +201,7 @@ TEST_F(Form1Live, AHaltedQueryStopsItsTick) {
     LoopbackServer server({Reply{""}, Reply{"HTTP/1.1 200 OK\r\n\r\nno such vehicle"}});
     Start(server.Port(), Options());
     EXPECT_TRUE(QTest::qWaitFor([&] { return server.Connections() == 2 && !Ticking(); }, 5000));
-    EXPECT_EQ(Log().size(), 1);
+    EXPECT_EQ(Log().size(), 2);
 }
 
 }  // namespace

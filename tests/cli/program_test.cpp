@@ -181,7 +181,7 @@ TEST_P(Batch, SkipsAMalformedLineAndGoesOnPastAnUnknownVehicle) {
               ordered_json::parse(Golden("a12345.json")));
     EXPECT_EQ(objects[1].at("plate"), "Z99999");
     EXPECT_EQ(objects[1].at("message"),
-              "the site's answer to the vehicle lookup was not recognised");
+              "the site's answer to the vehicle lookup was not recognised (HTTP/1.1 200 OK)");
     EXPECT_EQ(objects[2].at("vehicle").at("车牌号"), "沪B67890");
 }
 
@@ -238,7 +238,7 @@ TEST_F(QueryProgramTest, AHaltedQueryTellsWhy) {
         std::string message;
     } halts[] = {
         {Run({"--json", "京", "Z99999", "000000"}),
-         "the site's answer to the vehicle lookup was not recognised"},
+         "the site's answer to the vehicle lookup was not recognised (HTTP/1.1 200 OK)"},
         {Run({"--json", "京", "A12345", "123456"}, "127.0.0.1:" + std::to_string(shortSite.Port())),
          "List index out of bounds (3)"},
         {RunAlone(kProgram,

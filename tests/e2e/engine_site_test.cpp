@@ -93,7 +93,7 @@ TEST_F(EngineAgainstSite, UnknownVehicleHaltsAfterThePortal) {
     const QueryState& state = Query("京", 0, "Z99999", "000000").State();
     EXPECT_EQ(state.QueryStage, Stage::Vehicle);
     EXPECT_TRUE(state.Busy);
-    EXPECT_THAT(view.log, SizeIs(1));
+    EXPECT_THAT(view.log, SizeIs(2));  // the start line, and why the query halted
     EXPECT_THAT(view.Rows(ResultTable::Vehicle), IsEmpty());
 }
 

@@ -113,12 +113,13 @@ TEST_F(WindowAgainstSite, DetailCellsInAnotherOrderLandInTheirColumns) {
     EXPECT_EQ(detail[4], "200");
 }
 
-TEST_F(WindowAgainstSite, AnUnknownVehicleHaltsAfterItsStartLine) {
+TEST_F(WindowAgainstSite, AnUnknownVehicleHaltsAndSaysWhy) {
     Ask(0, "Z99999", "000000", false);
-    ASSERT_TRUE(driver->WaitUntil([this] { return !Log().empty(); }, 5s));
-    driver->Wait(1s);
-    EXPECT_FALSE(driver->QueryTickOn());  // halted: the tick stops until the next query
-    EXPECT_EQ(Log().size(), 1u);
+    ASSERT_TRUE(driver->WaitUntil([this] { return !driver->QueryTickOn(); }, 5s));
+    const auto log = Log();
+    ASSERT_EQ(log.size(), 2u);  // the start line, and why the query halted
+    EXPECT_TRUE(log[1].ends_with("，查询中止：无法识别网站返回的车辆信息页（HTTP/1.1 200 OK）"))
+        << log[1];
     EXPECT_TRUE(driver->Rows(ResultTable::Vehicle).empty());
 }
 

@@ -127,18 +127,23 @@ TEST_F(HandleResponseTest, UnrecognisedVehiclePageHaltsTheQuery) {
     const struct {
         const char* name;
         std::string page;
+        const char* reason;  // the halt line's
     } cases[] = {
-        {"plate printed in lower case", Replaced(page, "京A12345", "京a12345")},
-        {"another province", Replaced(page, "京A12345", "津A12345")},
-        {"not-found page", "HTTP/1.1 200 OK\r\n\r\n<html>没有找到该车辆的信息。</html>"},
-        {"empty answer", ""},
+        {"plate printed in lower case", Replaced(page, "京A12345", "京a12345"),
+         "无法识别网站返回的车辆信息页（HTTP/1.1 200 OK）"},
+        {"another province", Replaced(page, "京A12345", "津A12345"),
+         "无法识别网站返回的车辆信息页（HTTP/1.1 200 OK）"},
+        {"not-found page", "HTTP/1.1 404 Not Found\r\n\r\n<html>没有找到该车辆的信息。</html>",
+         "无法识别网站返回的车辆信息页（HTTP/1.1 404 Not Found）"},
+        {"empty answer", "", "无法识别网站返回的车辆信息页（网站未返回任何内容）"},
     };
     for (const auto& c : cases) {
+        view.log.clear();
         Answer(Stage::Vehicle, c.page);
         ExpectHaltedAt(Stage::Vehicle);
         EXPECT_EQ(State().PlateText, "京A12345") << c.name;
+        EXPECT_THAT(view.log, ElementsAre(LogStamp(kNow) + "，查询中止：" + c.reason)) << c.name;
     }
-    EXPECT_THAT(view.log, IsEmpty());
     EXPECT_THAT(view.Rows(ResultTable::Vehicle), IsEmpty());
 }
 
@@ -269,7 +274,11 @@ TEST_F(HandleResponseTest, PagesWithoutTheirPhraseHaltTheQuery) {
     Answer(Stage::ViolationDetail,
            Replaced(FixturePage("violation_detail.http"), "违 法 行 为 详 细 信 息", ""));
     ExpectHaltedAt(Stage::ViolationDetail);
-    EXPECT_THAT(view.log, IsEmpty());
+    EXPECT_THAT(view.log,
+                ElementsAre(LogStamp(kNow) + "，查询中止：无法识别网站返回的违法信息页（" +
+                                "HTTP/1.1 200 OK）",
+                            LogStamp(kNow) + "，查询中止：无法识别网站返回的违法详细信息页（" +
+                                "HTTP/1.1 200 OK）"));
     EXPECT_EQ(view.tickStops, 2);  // each halt stops the tick at once
 }
 

@@ -173,12 +173,14 @@ TEST_F(SequencerTest, AServerThatClosesWithoutAnsweringStillMovesPastThePortal) 
     EXPECT_THAT(view.log, ElementsAre(StartLine(view)));
 }
 
-TEST_F(SequencerTest, AHostThatCannotBeLookedUpHaltsTheQuerySilently) {
+TEST_F(SequencerTest, AHostThatCannotBeLookedUpHaltsTheQueryAndSaysWhich) {
     QueryEngine engine(view, OptionsFor(std::string(testing::kUnresolvableHost), 80), {},
                        view.Inputs());
     engine.ResetQuery(view.Inputs());
     ASSERT_TRUE(RunQuery(engine, view));
-    EXPECT_THAT(view.log, ElementsAre(StartLine(view)));
+    EXPECT_THAT(view.log,
+                ElementsAre(StartLine(view), LogStamp(kNow) + "，查询中止：无法解析网站的域名 " +
+                                                 std::string(testing::kUnresolvableHost)));
     EXPECT_TRUE(engine.State().Busy);
     EXPECT_EQ(engine.State().QueryStage, Stage::Portal);
 }

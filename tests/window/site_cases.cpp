@@ -5,6 +5,7 @@
 
 #include "base/text.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/unresolvable_host.h"
 #include "tests/window/window_case.h"
 
 namespace quorvin::testing {
@@ -84,6 +85,35 @@ TEST_F(WindowCase, EditsWhileTheAnswerIsOnItsWayLeaveTheQueryAsSent) {
               (std::vector<std::string>{"沪B67890", "小型汽车", "蓝色", "2027-06-30", "正常"}));
     EXPECT_TRUE(Line(Log(), 0).ends_with("：机动车沪b67890开始查询")) << Log();
     EXPECT_NE(site.Requests().at(1).find("&carno=b67890&"), std::string::npos);
+}
+
+// A query that halts without an error box says why in the log's last line, on both windows.
+TEST_F(WindowCase, AHaltSaysWhyInTheLog) {
+    LoopbackServer unknown({Reply{""}, Reply{"HTTP/1.1 200 OK\r\n\r\n没有找到该车辆的信息"}});
+    const struct {
+        const char* name;
+        SiteAddress site;
+        std::string reason;
+    } cases[] = {
+        {"unknown vehicle",
+         {"127.0.0.1", unknown.Port()},
+         "，查询中止：无法识别网站返回的车辆信息页（HTTP/1.1 200 OK）"},
+        {"name not found",
+         {std::string(kUnresolvableHost), 80},
+         "，查询中止：无法解析网站的域名 " + std::string(kUnresolvableHost)},
+    };
+    for (const auto& c : cases) {
+        EngineOptions options = Options();
+        options.site = c.site;
+        Show(std::move(options));
+        Fill("A12345", "E6789");
+        driver->Click();
+        ASSERT_TRUE(driver->WaitUntil([this] { return !driver->QueryTickOn(); }, 5s)) << c.name;
+        const std::string log = Log();
+        EXPECT_EQ(LineCount(log), 2) << log;  // the start line, and why it halted
+        EXPECT_TRUE(Line(log, LineCount(log) - 1).ends_with(c.reason)) << c.name << ": " << log;
+        driver->Destroy();
+    }
 }
 
 // The pointer says "working" while the query is under way, and is the ordinary one again once

@@ -1,0 +1,67 @@
+#include "query/halt_notice.h"
+
+#include "base/text.h"
+
+namespace quorvin {
+namespace {
+
+// The page each request asks for, as the user knows it.
+std::string_view PageName(Stage stage) {
+    switch (stage) {
+        case Stage::Portal:
+            return "查询首页";
+        case Stage::Vehicle:
+            return "车辆信息页";
+        case Stage::ViolationList:
+            return "违法信息页";
+        case Stage::ViolationDetail:
+            return "违法详细信息页";
+        case Stage::None:
+        case Stage::Done:
+            break;
+    }
+    return "网站的回答";
+}
+
+std::string PageNotRecognised(const QueryHalt& halt) {
+    std::string text = "无法识别网站返回的" + std::string(PageName(halt.stage));
+    if (halt.statusLine.empty()) {
+        return text + "（网站未返回任何内容）";
+    }
+    text += "（" + OneShortLine(halt.statusLine) + "）";
+    if (!halt.location.empty()) {
+        text += "，网站已转到 " + OneShortLine(halt.location);
+    }
+    return text;
+}
+
+}  // namespace
+
+std::string HaltReasonText(const QueryHalt& halt, std::string_view host) {
+    switch (halt.cause) {
+        case QueryHalt::Cause::PageNotRecognised:
+            return PageNotRecognised(halt);
+        case QueryHalt::Cause::LookupFailed:
+            return "无法解析网站的域名 " + OneShortLine(host);
+        case QueryHalt::Cause::NoSocket:
+            return "无法建立网络连接";
+        case QueryHalt::Cause::Error:
+        case QueryHalt::Cause::None:
+            break;
+    }
+    return {};
+}
+
+std::string OneShortLine(std::string_view text, std::size_t limit) {
+    text = TrimRight(FirstLine(text));
+    std::size_t at = 0;
+    for (std::size_t characters = 0; at < text.size(); ++at) {
+        // Count where a character begins: never between the bytes of one.
+        if ((static_cast<unsigned char>(text[at]) & 0xC0) != 0x80 && characters++ == limit) {
+            return std::string(text.substr(0, at)) + "…";
+        }
+    }
+    return std::string(text);
+}
+
+}  // namespace quorvin

@@ -1,0 +1,57 @@
+// The halt line's reason: which page, the answer's status line and a redirect's target, or which
+// name; one short line whatever the site sent.
+#include "query/halt_notice.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/case_name.h"
+
+namespace quorvin {
+namespace {
+
+struct ReasonCase {
+    const char* name;
+    QueryHalt halt;
+    const char* reason;
+};
+
+class HaltReasons : public ::testing::TestWithParam<ReasonCase> {};
+
+TEST_P(HaltReasons, NameWhatHaltedTheQuery) {
+    EXPECT_EQ(HaltReasonText(GetParam().halt, "query.example.org"), GetParam().reason);
+}
+
+using Cause = QueryHalt::Cause;
+
+INSTANTIATE_TEST_SUITE_P(
+    HaltNotice, HaltReasons,
+    ::testing::Values(
+        ReasonCase{"unknown_vehicle",
+                   {Cause::PageNotRecognised, Stage::Vehicle, "HTTP/1.1 200 OK", "", ""},
+                   "无法识别网站返回的车辆信息页（HTTP/1.1 200 OK）"},
+        ReasonCase{"redirect",
+                   {Cause::PageNotRecognised, Stage::Vehicle, "HTTP/1.1 301 Moved Permanently",
+                    "https://query.example.org/jgjww/wzcx/wzcx_preview.jsp", ""},
+                   "无法识别网站返回的车辆信息页（HTTP/1.1 301 Moved Permanently），网站已转到 "
+                   "https://query.example.org/jgjww/wzcx/wzcx_preview.jsp"},
+        ReasonCase{"nothing_sent",
+                   {Cause::PageNotRecognised, Stage::ViolationDetail, "", "", ""},
+                   "无法识别网站返回的违法详细信息页（网站未返回任何内容）"},
+        ReasonCase{"lookup",
+                   {Cause::LookupFailed, Stage::Portal, "", "", ""},
+                   "无法解析网站的域名 query.example.org"},
+        ReasonCase{"no_socket", {Cause::NoSocket, Stage::Vehicle, "", "", ""}, "无法建立网络连接"},
+        ReasonCase{"error_box_says_it",
+                   {Cause::Error, Stage::Vehicle, "", "", "List index out of bounds (3)"},
+                   ""}),
+    testing::CaseName());
+
+TEST(OneShortLine, CutsAtTheFirstBreakAndAfterTheLimitBetweenCharacters) {
+    EXPECT_EQ(OneShortLine("HTTP/1.1 200 OK \r\nServer: x"), "HTTP/1.1 200 OK");
+    EXPECT_EQ(OneShortLine("违法未处理", 3), "违法未…");
+    EXPECT_EQ(OneShortLine("违法", 2), "违法");
+    EXPECT_EQ(OneShortLine(std::string(100'000, 'x')).size(), 160u + std::string("…").size());
+}
+
+}  // namespace
+}  // namespace quorvin
