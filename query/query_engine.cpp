@@ -113,13 +113,13 @@ void QueryEngine::SendViolationDetailRequest() {
 
 // The exchange.
 
-void QueryEngine::SendRequest(std::string_view host, std::string_view path,
-                              std::string_view headers, std::string_view body) {
+void QueryEngine::SendRequest(const SiteHost& host, std::string_view path, std::string_view headers,
+                              std::string_view body) {
     Exchange(host, EncodeCp936(FrameRequest(path, headers, body)));
 }
 
-void QueryEngine::Exchange(std::string_view host, std::string_view request) {
-    SiteAddress target = m_options.site.value_or(SiteAddress{std::string(host), site::kPort});
+void QueryEngine::Exchange(const SiteHost& host, std::string_view request) {
+    SiteAddress target = m_options.site.value_or(SiteAddress{host.name, host.port});
     m_record.host = target.host;
     m_exchange = std::make_unique<PendingExchange>(
         std::move(target.host), target.port, std::string(request),

@@ -43,13 +43,13 @@ public:
 
     // Frames an HTTP/1.1 request from its pieces (all UTF-8; every header line already ends
     // with CR LF) and runs Exchange. A non-empty body makes it a POST.
-    void SendRequest(std::string_view host, std::string_view path, std::string_view headers,
+    void SendRequest(const SiteHost& host, std::string_view path, std::string_view headers,
                      std::string_view body);
-    // Starts carrying the framed request (code page 936 bytes) to port 80 of `host` and reading
-    // the answer to the server's close; the tick after it has arrived hands it to
-    // HandleResponse. A failed connection is logged and sends the query back to its first
-    // stage; a failed socket or lookup halts it.
-    void Exchange(std::string_view host, std::string_view request);
+    // Starts carrying the framed request (code page 936 bytes) to `host` (port 80 unless it
+    // names another) and reading the answer to the server's close; the tick after it has
+    // arrived hands it to HandleResponse. A failed connection is logged and sends the query back
+    // to its first stage; a failed socket or lookup halts it.
+    void Exchange(const SiteHost& host, std::string_view request);
     // Takes a whole answer (UTF-8) apart according to RequestKind and moves the query on; an
     // answer that is not the page expected halts it. Throws ListIndexError when a scraped text
     // has too few fields; the query then halts with that error.

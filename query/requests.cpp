@@ -30,16 +30,16 @@ std::string Line(std::string_view a, std::string_view b = {}, std::string_view c
 }
 
 std::string HostPortal(const SiteHosts& hosts) {
-    return Line("Host: ", hosts.portal);
+    return Line("Host: ", hosts.portal.Authority());
 }
 std::string HostQuery(const SiteHosts& hosts) {
-    return Line("Host: ", hosts.query);
+    return Line("Host: ", hosts.query.Authority());
 }
 std::string RefererPortal(const SiteHosts& hosts) {
-    return Line("Referer: http://", hosts.portal, site::kPortalPage);
+    return Line("Referer: http://", hosts.portal.Authority(), site::kPortalPage);
 }
 std::string RefererPreview(const SiteHosts& hosts) {
-    return Line("Referer: http://", hosts.query, site::kPreviewPage);
+    return Line("Referer: http://", hosts.query.Authority(), site::kPreviewPage);
 }
 std::string Length(size_t bytes) {
     return Line("Content-Length: ", std::to_string(bytes));

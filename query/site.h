@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/host_port.h"
 #include "query/site_hosts.h"
 
 namespace quorvin::site {
@@ -24,11 +25,20 @@ inline constexpr std::string_view kResultPage = "/jgjww/wzcx/wzcx_result.jsp";
 
 namespace quorvin {
 
-// The two host names a query speaks to: they go into the Host and Referer lines and are what a
-// connection looks up. The built-in ones unless the user names others.
+// One of the site's hosts: the name a connection looks up (or an address) and its port.
+struct SiteHost {
+    std::string name;
+    int port = site::kPort;
+
+    // As the Host and Referer lines carry it: ":PORT" only where the port is not 80.
+    std::string Authority() const { return quorvin::Authority(name, port, site::kPort); }
+    bool operator==(const SiteHost&) const = default;
+};
+
+// The two hosts a query speaks to: the built-in ones unless the user names others.
 struct SiteHosts {
-    std::string portal{site::kPortalHost};
-    std::string query{site::kQueryHost};
+    SiteHost portal{std::string(site::kPortalHost)};
+    SiteHost query{std::string(site::kQueryHost)};
 };
 
 }  // namespace quorvin

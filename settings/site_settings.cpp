@@ -1,8 +1,8 @@
 #include "settings/site_settings.h"
 
-#include <algorithm>
 #include <optional>
 
+#include "base/host_port.h"
 #include "base/path_text.h"
 #include "base/text.h"
 #include "settings/settings_file.h"
@@ -10,33 +10,21 @@
 namespace quorvin {
 namespace {
 
-constexpr std::size_t kLongestHostName = 253;
-
-bool IsHostNameCharacter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-           c == '.';
-}
-
-// Takes the value of `key` into `host` when it is a host name; a refused one goes on the list.
-void TakeHost(const std::filesystem::path& config, std::string_view key, std::string& host,
+// Takes the value of `key` into `host` when it is a host; a refused one goes on the list.
+void TakeHost(const std::filesystem::path& config, std::string_view key, SiteHost& host,
               std::vector<RefusedHostName>& refused) {
     std::optional<std::string> value = FindSetting(config, "Site", key);
     if (!value) {
         return;
     }
-    if (IsHostName(*value)) {
-        host = std::move(*value);
+    if (std::optional<HostPort> parsed = ParseHostPort(*value)) {
+        host = SiteHost{std::move(parsed->host), parsed->port.value_or(site::kPort)};
     } else {
         refused.push_back({std::string(key), std::move(*value)});
     }
 }
 
 }  // namespace
-
-bool IsHostName(std::string_view name) {
-    return !name.empty() && name.size() <= kLongestHostName &&
-           std::all_of(name.begin(), name.end(), IsHostNameCharacter);
-}
 
 SiteHostSettings ReadSiteHostSettings(const std::filesystem::path& config) {
     SiteHostSettings settings;
@@ -50,7 +38,7 @@ SiteHosts ReadSiteHosts(const std::filesystem::path& config) {
     if (!settings.refused.empty()) {
         const RefusedHostName& refused = settings.refused.front();
         throw SiteHostError(PathToUtf8(config) + ": [Site] " + refused.key + "=\"" +
-                            ShownText(refused.value) + "\" is not a host name");
+                            ShownText(refused.value) + "\" is not a host name or NAME:PORT");
     }
     return settings.hosts;
 }

@@ -1,5 +1,6 @@
-// The site's host names as config.ini's [Site] section names them (PortalHost=, QueryHost=), for
-// a user whose site is not the built-in one. Read, never written.
+// The site's hosts as config.ini's [Site] section names them (PortalHost=, QueryHost=, each
+// NAME or NAME:PORT, an IPv6 address in brackets), for a user whose site is not the built-in
+// one. Read, never written.
 #pragma once
 
 #include <filesystem>
@@ -12,23 +13,20 @@
 
 namespace quorvin {
 
-// Whether `name` can stand as a host name: 1 to 253 characters, each an ASCII letter, a digit,
-// a hyphen or a dot (a dotted IPv4 address is one too).
-bool IsHostName(std::string_view name);
-
-// A [Site] value that is not a host name, with its key as config.ini spells it for the user.
+// A [Site] value that is not a host, with its key as config.ini spells it for the user.
 struct RefusedHostName {
     std::string key;
     std::string value;
 };
 
 struct SiteHostSettings {
-    SiteHosts hosts;  // the built-in name wherever a key is missing or refused
+    SiteHosts hosts;  // the built-in host wherever a key is missing or refused
     std::vector<RefusedHostName> refused;
 };
 
-// The host names of `config`'s [Site] section (section and keys in any case); the built-in names
-// where the file, the section or a key is missing, or where a value is not a host name.
+// The hosts of `config`'s [Site] section (section and keys in any case), on port 80 unless a
+// value names another; the built-in ones where the file, the section or a key is missing, or
+// where a value is not a host (see ParseHostPort).
 SiteHostSettings ReadSiteHostSettings(const std::filesystem::path& config);
 
 // A [Site] value that is not a host name, named with its key, its value and the file.

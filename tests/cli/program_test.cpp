@@ -274,7 +274,7 @@ void PrintTo(const UsageCase& c, std::ostream* os) {
 class UsageError : public QueryProgramTest, public ::testing::WithParamInterface<UsageCase> {};
 
 TEST_P(UsageError, EndsWithStatusTwoAndOneLineWithTheHint) {
-    WriteText(Folder() / "bad-site.ini", "[Site]\r\nQueryHost=q.test:80\r\n");
+    WriteText(Folder() / "bad-site.ini", "[Site]\r\nQueryHost=q.test/x\r\n");
     std::vector<std::string> args = GetParam().args;
     for (std::string& arg : args) {
         arg = testing::Replaced(arg, "@FOLDER@", Folder().string());
@@ -310,7 +310,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "Cannot read config.ini '@FOLDER@/none.ini'."},
         UsageCase{"refused_site_name",
                   {"--config", "@FOLDER@/bad-site.ini", "京", "A1", "1"},
-                  "@FOLDER@/bad-site.ini: [Site] QueryHost=\"q.test:80\" is not a host name."}),
+                  "@FOLDER@/bad-site.ini: [Site] QueryHost=\"q.test/x\" is not a host name or "
+                  "NAME:PORT."}),
     testing::CaseName());
 
 TEST_F(QueryProgramTest, HelpAndVersionAnswerOnStandardOutput) {

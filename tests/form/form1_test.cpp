@@ -275,7 +275,7 @@ TEST_F(Form1Test, AClickStartsTheQueryOverFromItsFirstStage) {
     EXPECT_EQ(controls.edit1, " A12345 ");
 }
 
-// config.ini's [Site] section names the site a query goes to; a name that is not a host name is
+// config.ini's [Site] section names the site a query goes to; a value that is not a host is
 // refused with the error box, and the query does not start.
 TEST_F(Form1Test, AQueryAsksTheSiteConfigIniNamesOrDoesNotStart) {
     LoopbackServer site({Reply{""}});
@@ -294,11 +294,12 @@ TEST_F(Form1Test, AQueryAsksTheSiteConfigIniNamesOrDoesNotStart) {
     EXPECT_NE(site.Requests()[0].find("\r\nHost: portal.quorvin-test.example\r\n"),
               std::string::npos);
 
-    std::ofstream(Config(), std::ios::binary) << "[Site]\r\nQueryHost=q.test:80\r\n";
+    std::ofstream(Config(), std::ios::binary) << "[Site]\r\nQueryHost=q.test/x\r\n";
     controls.boxes.clear();
     EXPECT_EQ(CallsAfter([&form] { form.SpeedButton1Click(); }), Calls{"Box error"});
-    EXPECT_EQ(controls.boxes.at(0).text,
-              PathToUtf8(Config()) + ": [Site] QueryHost=\"q.test:80\" is not a host name.");
+    EXPECT_EQ(
+        controls.boxes.at(0).text,
+        PathToUtf8(Config()) + ": [Site] QueryHost=\"q.test/x\" is not a host name or NAME:PORT.");
 }
 
 // The query tick reaches the engine, which writes its start line through the form.

@@ -193,7 +193,7 @@ TEST_F(SequencerTest, AConnectionLooksUpTheHostNameItIsGiven) {
     for (const auto& c : cases) {
         EngineOptions options = OptionsFor("", 0);
         options.site.reset();
-        options.hosts.portal = c.portal;
+        options.hosts.portal = SiteHost{c.portal};
         QueryEngine engine(view, options, {}, view.Inputs());
         engine.ResetQuery(view.Inputs());
         Tick(engine, view);
@@ -201,6 +201,22 @@ TEST_F(SequencerTest, AConnectionLooksUpTheHostNameItIsGiven) {
         // not found, it halts with Busy on.
         EXPECT_EQ(engine.State().Busy, !c.found) << c.portal;
     }
+}
+
+// A host's port is where its connections go, and what its Host line names.
+TEST_F(SequencerTest, AHostsPortIsWhereItsConnectionsGo) {
+    LoopbackServer server({Reply{""}});
+    EngineOptions options = OptionsFor("", 0);
+    options.site.reset();
+    options.hosts.portal = SiteHost{"127.0.0.1", server.Port()};
+    QueryEngine engine(view, options, {}, view.Inputs());
+    engine.ResetQuery(view.Inputs());
+    Tick(engine, view);
+    ASSERT_THAT(server.Requests(), SizeIs(1));
+    EXPECT_NE(
+        server.Requests()[0].find("\r\nHost: 127.0.0.1:" + std::to_string(server.Port()) + "\r\n"),
+        std::string::npos);
+    EXPECT_EQ(engine.State().QueryStage, Stage::Vehicle);
 }
 
 // The record tells a query halted by a name lookup from one halted at a page it did not

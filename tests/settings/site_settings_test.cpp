@@ -23,44 +23,6 @@ namespace fs = std::filesystem;
 
 const SiteHosts kBuiltIn;
 
-struct NameCase {
-    const char* name;
-    std::string host;
-    bool valid;
-};
-
-void PrintTo(const NameCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
-class HostNameCase : public ::testing::TestWithParam<NameCase> {};
-
-TEST_P(HostNameCase, IsTakenOnlyWhenItIsAHostName) {
-    EXPECT_EQ(IsHostName(GetParam().host), GetParam().valid);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    SiteHosts, HostNameCase,
-    ::testing::Values(NameCase{"dotted_name", "portal.traffic-authority.example", true},
-                      NameCase{"one_letter", "a", true},
-                      NameCase{"upper_case_and_digits", "Query2.EXAMPLE", true},
-                      NameCase{"dotted_ipv4", "203.0.113.7", true},
-                      NameCase{"punycode", "xn--fiqs8s.example", true},
-                      NameCase{"253_characters", std::string(253, 'a'), true},
-                      NameCase{"blank", "", false}, NameCase{"only_spaces", "   ", false},
-                      NameCase{"space_inside", "query host.example", false},
-                      NameCase{"tab_inside", "query\thost", false},
-                      NameCase{"cr_lf", "query.example\r\nX-Injected: 1", false},
-                      NameCase{"lone_lf", "query.example\nhost", false},
-                      NameCase{"slash", "query.example/path", false},
-                      NameCase{"url", "http://query.example", false},
-                      NameCase{"colon_and_port", "query.example:8080", false},
-                      NameCase{"non_ascii", "查询.example", false},
-                      NameCase{"latin1_letter", "caf\xC3\xA9.example", false},
-                      NameCase{"underscore", "query_host.example", false},
-                      NameCase{"254_characters", std::string(254, 'a'), false}),
-    testing::CaseName());
-
 class SiteHostsTest : public ::testing::Test {
 protected:
     fs::path Config(std::string_view bytes) {
@@ -76,8 +38,8 @@ protected:
 struct FileCase {
     const char* name;
     std::optional<std::string> file;  // no config.ini when empty
-    std::string portal;
-    std::string query;
+    std::optional<SiteHost> portal;   // the built-in one when none
+    std::optional<SiteHost> query;
     std::vector<std::string> refused;  // "key=value"
 };
 
@@ -91,8 +53,8 @@ TEST_P(SiteHostsFile, GivesTheNamedHostsAndTheBuiltInOnesElsewhere) {
     const FileCase& c = GetParam();
     const fs::path config = c.file ? Config(*c.file) : m_folder.Path() / "config.ini";
     const SiteHostSettings read = ReadSiteHostSettings(config);
-    EXPECT_EQ(read.hosts.portal, c.portal.empty() ? kBuiltIn.portal : c.portal);
-    EXPECT_EQ(read.hosts.query, c.query.empty() ? kBuiltIn.query : c.query);
+    EXPECT_EQ(read.hosts.portal, c.portal.value_or(kBuiltIn.portal));
+    EXPECT_EQ(read.hosts.query, c.query.value_or(kBuiltIn.query));
     std::vector<std::string> refused;
     for (const RefusedHostName& r : read.refused) {
         refused.push_back(r.key + "=" + r.value);
@@ -105,57 +67,63 @@ const std::string kTooLong(254, 'q');
 INSTANTIATE_TEST_SUITE_P(
     SiteHosts, SiteHostsFile,
     ::testing::Values(
-        FileCase{"no_file", std::nullopt, "", "", {}},
-        FileCase{"no_site_section", "[Car]\r\nCarCode=A12345\r\n", "", "", {}},
+        FileCase{"no_file", std::nullopt, {}, {}, {}},
+        FileCase{"no_site_section", "[Car]\r\nCarCode=A12345\r\n", {}, {}, {}},
         FileCase{"both_keys",
                  "[Site]\r\nPortalHost=p.test\r\nQueryHost=203.0.113.7\r\n",
-                 "p.test",
-                 "203.0.113.7",
+                 SiteHost{"p.test"},
+                 SiteHost{"203.0.113.7"},
                  {}},
-        FileCase{"portal_alone", "[Site]\r\nPortalHost=p.test\r\n", "p.test", "", {}},
-        FileCase{"query_alone", "[Site]\nQueryHost=q.test\n", "", "q.test", {}},
+        FileCase{"portal_alone", "[Site]\r\nPortalHost=p.test\r\n", SiteHost{"p.test"}, {}, {}},
+        FileCase{"query_alone", "[Site]\nQueryHost=q.test\n", {}, SiteHost{"q.test"}, {}},
         FileCase{"any_case_and_blanks",
                  "[SITE]\r\n  portalhost = p.test \r\nQUERYHOST=q.test",
-                 "p.test",
-                 "q.test",
+                 SiteHost{"p.test"},
+                 SiteHost{"q.test"},
                  {}},
-        FileCase{"keys_of_another_section", "[Car]\r\nPortalHost=p.test\r\n[Site]\r\n", "", "", {}},
+        FileCase{"ports",
+                 "[Site]\r\nPortalHost=p.test:8080\r\nQueryHost=[::1]:80\r\n",
+                 SiteHost{"p.test", 8080},
+                 SiteHost{"::1", 80},
+                 {}},
+        FileCase{"keys_of_another_section", "[Car]\r\nPortalHost=p.test\r\n[Site]\r\n", {}, {}, {}},
         FileCase{"blank_value",
                  "[Site]\r\nPortalHost=\r\nQueryHost=q.test\r\n",
-                 "",
-                 "q.test",
+                 {},
+                 SiteHost{"q.test"},
                  {"PortalHost="}},
-        FileCase{"space_inside", "[Site]\r\nQueryHost=q host\r\n", "", "", {"QueryHost=q host"}},
-        FileCase{"slash_and_colon",
-                 "[Site]\r\nPortalHost=p.test/x\r\nQueryHost=q.test:80\r\n",
-                 "",
-                 "",
-                 {"PortalHost=p.test/x", "QueryHost=q.test:80"}},
+        FileCase{"space_inside", "[Site]\r\nQueryHost=q host\r\n", {}, {}, {"QueryHost=q host"}},
+        FileCase{"slash_and_bad_port",
+                 "[Site]\r\nPortalHost=p.test/x\r\nQueryHost=q.test:0\r\n",
+                 {},
+                 {},
+                 {"PortalHost=p.test/x", "QueryHost=q.test:0"}},
         // 查询 in code page 936.
         FileCase{"non_ascii",
                  "[Site]\r\nQueryHost=\xB2\xE9\xD1\xAF.test\r\n",
-                 "",
-                 "",
+                 {},
+                 {},
                  {"QueryHost=查询.test"}},
         FileCase{"too_long",
                  "[Site]\r\nQueryHost=" + kTooLong + "\r\n",
-                 "",
-                 "",
+                 {},
+                 {},
                  {"QueryHost=" + kTooLong}}),
     testing::CaseName());
 
 // A query is not to go to a site the user did not name: a refused value stops it, said with its
 // key and its value.
 TEST_F(SiteHostsTest, ARefusedValueIsAnErrorNamingItsKeyAndValue) {
-    const fs::path config = Config("[Site]\r\nQueryHost=q.test:8080\r\nPortalHost=p.test\r\n");
+    const fs::path config = Config("[Site]\r\nQueryHost=q.test:http\r\nPortalHost=p.test\r\n");
     try {
         ReadSiteHosts(config);
         ADD_FAILURE() << "no error";
     } catch (const SiteHostError& error) {
-        EXPECT_EQ(error.what(),
-                  config.string() + ": [Site] QueryHost=\"q.test:8080\" is not a host name");
+        EXPECT_EQ(
+            error.what(),
+            config.string() + ": [Site] QueryHost=\"q.test:http\" is not a host name or NAME:PORT");
     }
-    EXPECT_EQ(ReadSiteHosts(Config("[Site]\r\nQueryHost=q.test\r\n")).query, "q.test");
+    EXPECT_EQ(ReadSiteHosts(Config("[Site]\r\nQueryHost=q.test\r\n")).query, SiteHost{"q.test"});
 }
 
 TEST_F(SiteHostsTest, TheNamedHostsGoIntoEveryRequestByteForByte) {
