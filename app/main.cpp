@@ -5,7 +5,7 @@
 #include "app/tform1.h"
 #include "base/platform/end_requests.h"
 #include "base/platform/files.h"
-#include "form/saved_inputs.h"
+#include "settings/config_path.h"
 
 int main(int argc, char* argv[]) {
     if (const auto status = quorvin::AnswerCommandLine(argc, argv)) {
@@ -15,7 +15,7 @@ int main(int argc, char* argv[]) {
     const int endRequests = quorvin::platform::CatchEndRequests();
     quorvin::Application application(argc, argv);
     quorvin::TForm1 Form1(quorvin::EngineOptions::FromEnvironment(),
-                          quorvin::form::ConfigPath(quorvin::platform::ProgramPath()));
+                          quorvin::ConfigPath(quorvin::platform::ProgramPath()));
     quorvin::EndRequestWatcher watcher(endRequests, Form1.Form());
     Form1.show();
     return application.exec();

@@ -24,7 +24,7 @@ namespace quorvin {
 
 class ReportView;
 
-class TForm1 : public QMainWindow, private form::Controls {
+class TForm1 : public QMainWindow, public form::Controls {
     Q_OBJECT
 
 public:

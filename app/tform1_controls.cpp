@@ -135,7 +135,7 @@ void SetTabChain(std::initializer_list<QWidget*> widgets) {
 
 void TForm1::BuildWindow() {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(ToQString(kTitle));
+    setWindowTitle(ToQString(kFormCaption));
     setWindowIcon(WindowIcon());
     setFont(WindowFont());
     auto* panel1 = MakePanel("Panel1", this);
@@ -248,7 +248,6 @@ void TForm1::BuildTimers() {
     Timer2->setSingleShot(true);
     Timer2->setTimerType(Qt::PreciseTimer);
     connect(Timer2, &QTimer::timeout, this, [this] { m_form.Timer2Timer(); });
-    m_form.Timer2Timer();
 }
 
 void TForm1::CenterOnScreen() {

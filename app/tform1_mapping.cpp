@@ -149,7 +149,7 @@ QLineEdit* TForm1::EditOf(form::Edit edit) const {
 }
 
 ReportView* TForm1::Table(ResultTable table) const {
-    return std::array{ListView1, ListView2, ListView3}[form::TableIndex(table)];
+    return std::array{ListView1, ListView2, ListView3}[TableIndex(table)];
 }
 
 }  // namespace quorvin

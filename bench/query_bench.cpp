@@ -29,9 +29,11 @@ using Site = bench::StandinThread;
 class TickedView : public testing::NullView {
 public:
     TickedView(QTimer& tick, QueryEngine*& engine) : m_tick(tick), m_engine(engine) {}
-    void StopQueryTick() override {
-        m_tick.stop();
-        QCoreApplication::quit();
+    void OutcomeChanged(const QueryRecord& record) override {
+        if (record.Ended()) {
+            m_tick.stop();
+            QCoreApplication::quit();
+        }
     }
     void RequestQueryTick() override {
         QMetaObject::invokeMethod(
@@ -59,7 +61,7 @@ void WholeQuery(benchmark::State& state) {
     ticked = &engine;
     QObject::connect(&tick, &QTimer::timeout, [&engine] { engine.Timer1Timer(); });
     for (auto _ : state) {
-        engine.ResetQuery();
+        engine.ResetQuery(testing::kSampleInputs);
         tick.start();
         app.exec();
         if (engine.State().QueryStage != Stage::Done) {

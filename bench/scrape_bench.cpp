@@ -34,7 +34,7 @@ void Scrape(benchmark::State& state, const char* name, Stage kind) {
     outstanding.RequestKind = kind;
     outstanding.Busy = true;
     for (auto _ : state) {
-        QueryEngine engine(view, {}, outstanding);
+        QueryEngine engine(view, {}, outstanding, testing::kSampleInputs);
         engine.HandleResponse(page);
         benchmark::DoNotOptimize(engine.State().QueryStage);
     }

@@ -7,7 +7,7 @@
 #include <commctrl.h>
 
 #include "base/platform/files.h"
-#include "form/saved_inputs.h"
+#include "settings/config_path.h"
 #include "win32/control_ids.h"
 #include "win32/tform1.h"
 
@@ -16,7 +16,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
                                   ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
     ::InitCommonControlsEx(&controls);
     quorvin::win32::TForm1 Form1(quorvin::EngineOptions::FromEnvironment(),
-                                 quorvin::form::ConfigPath(quorvin::platform::ProgramPath()));
+                                 quorvin::ConfigPath(quorvin::platform::ProgramPath()));
     Form1.Show();
     ::SetDlgItemTextW(Form1.Handle(), quorvin::win32::id::Edit1, L"A12345");
     ::SetDlgItemTextW(Form1.Handle(), quorvin::win32::id::Edit2, L"123456");

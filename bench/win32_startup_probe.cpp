@@ -11,7 +11,7 @@
 
 #include "base/platform/files.h"
 #include "form/form_layout.h"
-#include "form/saved_inputs.h"
+#include "settings/config_path.h"
 #include "win32/dpi.h"
 #include "win32/tform1.h"
 
@@ -43,9 +43,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR arguments, int) {
         ShowBareWindow();
     } else {
         ::InitCommonControlsEx(&controls);
-        static quorvin::win32::TForm1 Form1(
-            quorvin::EngineOptions::FromEnvironment(),
-            quorvin::form::ConfigPath(quorvin::platform::ProgramPath()));
+        static quorvin::win32::TForm1 Form1(quorvin::EngineOptions::FromEnvironment(),
+                                            quorvin::ConfigPath(quorvin::platform::ProgramPath()));
         Form1.Show();
     }
     // Showing drew the window and its controls; what the showing queued is handled too.

@@ -1,9 +1,10 @@
 #include "cli/json_report.h"
 
+#include <array>
 #include <cstdio>
 
 #include "base/text.h"
-#include "cli/result_columns.h"
+#include "query/tables.h"
 
 namespace quorvin::cli {
 namespace {
@@ -28,12 +29,18 @@ std::string Escaped(char c) {
     return code;
 }
 
+// Each table's key in a JSON result.
+std::string_view JsonKeyOf(ResultTable table) {
+    constexpr std::array<std::string_view, 3> kKeys = {"vehicle", "violation", "detail"};
+    return kKeys[TableIndex(table)];
+}
+
 std::string Member(std::string_view key, std::string_view value) {
     return JsonString(key) + ":" + std::string(value);
 }
 
 // The table's first row as an object from captions to cells; null without a row.
-std::string TableObject(const form::ColumnCaptions& captions, const std::vector<Row>& rows) {
+std::string TableObject(const ColumnCaptions& captions, const std::vector<Row>& rows) {
     if (rows.empty()) {
         return "null";
     }
@@ -71,15 +78,15 @@ std::string JsonString(std::string_view utf8) {
 
 std::string JsonReport(const VehicleResult& result) {
     const Vehicle& vehicle = result.vehicle;
-    std::string json = "{" + Member("province", JsonString(vehicle.province));
+    std::string json = "{" + Member("province", JsonString(vehicle.provinceText));
     json.append(",").append(Member("plate", JsonString(vehicle.plate)));
     json.append(",").append(Member("engine", JsonString(vehicle.engine)));
     json.append(",").append(Member("outcome", JsonString(OutcomeName(result.outcome))));
     json.append(",").append(
         Member("message", result.message.empty() ? "null" : JsonString(ShownText(result.message))));
-    for (const ResultColumns& table : kResultColumns) {
-        json.append(",").append(
-            Member(table.jsonKey, TableObject(table.captions, result.record.Rows(table.table))));
+    for (const ResultTable table : kResultTables) {
+        json.append(",").append(Member(
+            JsonKeyOf(table), TableObject(ColumnCaptionsOf(table), result.record.Rows(table))));
     }
     json.append(",").append(Member("log", LogArray(result.record.log)));
     return json + "}\n";

@@ -10,9 +10,10 @@ namespace quorvin::cli {
 
 class ProgressLine {
 public:
-    // `write` takes UTF-8 text for the terminal; nothing is written when it is empty.
-    explicit ProgressLine(std::function<void(std::string_view)> write)
-        : m_write(std::move(write)) {}
+    // `write` takes UTF-8 text for the stream the line goes to; nothing is written unless that
+    // stream is a terminal, where a line can be rewritten.
+    ProgressLine(std::function<void(std::string_view)> write, bool atTerminal)
+        : m_write(atTerminal ? std::move(write) : nullptr) {}
 
     void Show(std::string_view text);
     // Blanks the line out, leaving the cursor at its start for whatever comes next.

@@ -11,8 +11,8 @@
 #include "cli/progress_line.h"
 #include "cli/text_report.h"
 #include "cli/vehicle_query.h"
-#include "form/saved_inputs.h"
-#include "form/site_names.h"
+#include "settings/config_path.h"
+#include "settings/site_settings.h"
 
 namespace quorvin::cli {
 namespace {
@@ -44,13 +44,13 @@ LineSource LinesOf(std::string bytes) {
 // is not a host name.
 std::optional<EngineOptions> OptionsFor(const CommandLine& line) {
     const auto config =
-        line.config ? Utf8ToPath(*line.config) : form::ConfigPath(platform::ProgramPath());
+        line.config ? Utf8ToPath(*line.config) : ConfigPath(platform::ProgramPath());
     if (line.config &&
         platform::ReadWholeFile(config).outcome != platform::FileContents::Outcome::Read) {
         return std::nullopt;
     }
     EngineOptions options = EngineOptions::FromEnvironment();
-    options.hosts = form::ReadSiteHosts(config);
+    options.hosts = ReadSiteHosts(config);
     return options;
 }
 
@@ -61,13 +61,13 @@ public:
         : m_line(line),
           m_options(std::move(options)),
           m_console(console),
-          m_progress(console.errIsTerminal ? console.err : nullptr) {}
+          m_progress(console.err, console.errIsTerminal) {}
 
     void Run(const Vehicle& vehicle) {
         ++m_count;
         const std::string name =
             (m_line.batch ? "[" + std::to_string(m_count) + "] " : std::string()) +
-            vehicle.province + vehicle.plate;
+            vehicle.provinceText + vehicle.plate;
         const VehicleResult result = RunVehicleQuery(
             vehicle, m_options, m_line.timeLimit,
             [&](Stage stage) { m_progress.Show(name + ": " + std::string(StageName(stage))); });
@@ -118,7 +118,7 @@ int RunQueries(const CommandLine& line, const Console& console) {
     std::optional<EngineOptions> options;
     try {
         options = OptionsFor(line);
-    } catch (const form::SiteHostError& error) {
+    } catch (const SiteHostError& error) {
         return Refuse(console, std::string(error.what()) + ".");
     }
     if (!options) {

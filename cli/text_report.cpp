@@ -1,13 +1,12 @@
 #include "cli/text_report.h"
 
 #include "base/text.h"
-#include "cli/result_columns.h"
-#include "form/form_texts.h"
+#include "query/tables.h"
 
 namespace quorvin::cli {
 namespace {
 
-void AppendTable(std::string& text, std::string_view name, const form::ColumnCaptions& captions,
+void AppendTable(std::string& text, std::string_view name, const ColumnCaptions& captions,
                  const std::vector<Row>& rows) {
     text.append(name).append("\n");
     if (rows.empty()) {
@@ -30,10 +29,10 @@ std::string TextReport(const VehicleResult& result) {
         text.append(": ").append(ShownText(result.message));
     }
     text.append("\n");
-    for (const ResultColumns& table : kResultColumns) {
-        AppendTable(text, table.name, table.captions, result.record.Rows(table.table));
+    for (const ResultTable table : kResultTables) {
+        AppendTable(text, TableNameOf(table), ColumnCaptionsOf(table), result.record.Rows(table));
     }
-    text.append(form::kLogName).append("\n");
+    text.append(kLogName).append("\n");
     for (const std::string& line : result.record.log) {
         text.append("  ").append(ShownText(line)).append("\n");
     }

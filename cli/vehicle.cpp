@@ -4,6 +4,7 @@
 
 #include "base/text.h"
 #include "query/provinces.h"
+#include "query/tables.h"
 
 namespace quorvin::cli {
 namespace {
@@ -91,7 +92,7 @@ ParsedVehicle ParseVehicle(std::string_view province, std::string_view plate,
             return {std::nullopt, "'" + std::string(text) + "' is not UTF-8 text."};
         }
     }
-    if (Trim(plate).empty() || Trim(engine).empty()) {
+    if (!IsQueryInputValid(plate, engine)) {
         return {std::nullopt, "PLATE and ENGINE must not be blank."};
     }
     const int index = ProvinceIndexOf(province);
@@ -117,7 +118,7 @@ ParsedVehicle ParseBatchLine(std::string_view line) {
 }
 
 std::string VehicleText(const Vehicle& vehicle) {
-    return vehicle.province + " " + vehicle.plate + " " + vehicle.engine;
+    return vehicle.provinceText + " " + vehicle.plate + " " + vehicle.engine;
 }
 
 }  // namespace quorvin::cli

@@ -7,14 +7,13 @@
 #include <string>
 #include <string_view>
 
+#include "query/query_record.h"
+
 namespace quorvin::cli {
 
-struct Vehicle {
-    std::string province;   // one of the 32 province characters
-    int provinceIndex = 0;  // its place in the province list, which gives the region code
-    std::string plate;
-    std::string engine;
-};
+// A vehicle is what its query takes: the province character and its place in the province list
+// (which gives the region code), the plate and the engine number.
+using Vehicle = QueryInputs;
 
 // A vehicle, or why the texts are not one (one line, for the user); neither for a line of a
 // batch that holds nothing but blanks and a comment.

@@ -2,65 +2,55 @@
 
 #include <exception>
 
-#include "form/form_layout.h"
+#include "cli/tick_view.h"
 #include "query/query_engine.h"
+#include "query/tables.h"
 
 namespace quorvin::cli {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr std::chrono::milliseconds kTick{form::kQueryTickMsecs};
+constexpr std::chrono::milliseconds kTick{kQueryTickMsecs};
 
-// The host a stage's connection looked up.
-std::string HostOf(Stage kind, const EngineOptions& options) {
-    if (options.site) {
-        return options.site->host;
-    }
-    return kind == Stage::Portal ? options.hosts.portal : options.hosts.query;
-}
-
-// Why a query whose tick stopped before its end halted.
-std::string HaltReason(const QueryEngine& engine, const EngineOptions& options) {
-    using TransferOutcome = TransferResult::Outcome;
-    const Stage kind = engine.State().RequestKind;
-    switch (engine.LastExchangeOutcome().value_or(TransferOutcome::Answered)) {
-        case TransferOutcome::LookupFailed:
-            return "the name " + HostOf(kind, options) + " could not be looked up";
-        case TransferOutcome::NoSocket:
+// Why a query that can go no further halted.
+std::string HaltReason(const QueryRecord& record) {
+    const QueryHalt& halt = record.halt;
+    switch (halt.cause) {
+        case QueryHalt::Cause::LookupFailed:
+            return "the name " + record.host + " could not be looked up";
+        case QueryHalt::Cause::NoSocket:
             return "no socket could be made";
-        case TransferOutcome::Answered:
-        case TransferOutcome::ConnectFailed:
+        case QueryHalt::Cause::Error:
+            return halt.error;
+        case QueryHalt::Cause::PageNotRecognised:
+        case QueryHalt::Cause::None:
             break;
     }
-    return "the site's answer to the " + std::string(StageName(kind)) + " was not recognised";
-}
-
-VehicleResult Finish(const Vehicle& vehicle, Outcome outcome, std::string message,
-                     const VehicleView& view) {
-    return {vehicle, outcome, std::move(message), view.Record()};
+    return "the site's answer to the " + std::string(StageName(halt.stage)) + " was not recognised";
 }
 
 }  // namespace
 
 VehicleResult RunVehicleQuery(const Vehicle& vehicle, const EngineOptions& options,
                               std::chrono::seconds timeLimit, const StageShown& shown) {
-    VehicleView view(vehicle);
+    TickView view;
     QueryEngine engine(view, options);
-    engine.ResetQuery();
+    engine.ResetQuery(vehicle);
+    const QueryRecord& record = engine.Record();
     const auto deadline = Clock::now() + timeLimit;
     std::optional<Stage> lastShown;
-    while (view.Ticking()) {
+    while (!record.Ended()) {
         if (Clock::now() >= deadline) {
-            return Finish(
-                vehicle, Outcome::Unreachable,
-                "the query did not end within " + std::to_string(timeLimit.count()) + " s", view);
+            return {vehicle, Outcome::Unreachable,
+                    "the query did not end within " + std::to_string(timeLimit.count()) + " s",
+                    record};
         }
         const Stage before = engine.State().QueryStage;
         try {
             engine.Timer1Timer();
-        } catch (const std::exception& error) {
-            return Finish(vehicle, Outcome::Halted, error.what(), view);
+        } catch (const std::exception&) {
+            // The query has halted with the error, which its record keeps.
         }
         const QueryState& state = engine.State();
         if (shown && state.QueryStage != Stage::Done && state.QueryStage != lastShown) {
@@ -70,14 +60,14 @@ VehicleResult RunVehicleQuery(const Vehicle& vehicle, const EngineOptions& optio
         // A stage that an answer has just moved the query to goes out at once; otherwise the
         // next tick comes when an answer arrives or after the tick's interval.
         const bool movedOn = !state.Busy && state.QueryStage > before;
-        if (!movedOn) {
+        if (!movedOn && !record.Ended()) {
             view.WaitForTick(std::min(deadline, Clock::now() + kTick));
         }
     }
-    if (engine.State().QueryStage == Stage::Done) {
-        return Finish(vehicle, Outcome::Done, {}, view);
+    if (record.outcome == QueryOutcome::Done) {
+        return {vehicle, Outcome::Done, {}, record};
     }
-    return Finish(vehicle, Outcome::Halted, HaltReason(engine, options), view);
+    return {vehicle, Outcome::Halted, HaltReason(record), record};
 }
 
 std::string_view OutcomeName(Outcome outcome) {

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "cli/vehicle.h"
-#include "cli/vehicle_view.h"
 #include "query/engine_options.h"
+#include "query/query_record.h"
 #include "query/query_state.h"
 
 namespace quorvin::cli {
@@ -24,7 +24,7 @@ struct VehicleResult {
     Vehicle vehicle;
     Outcome outcome = Outcome::Done;
     std::string message;  // why it halted or was given up; empty when done
-    QueryRecord record;
+    QueryRecord record;   // what the query took, showed and how it ended
 };
 
 // Called with the stage whose request is under way, each time it changes.

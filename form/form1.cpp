@@ -10,15 +10,15 @@
 #include "form/copy_rows.h"
 #include "form/error_text.h"
 #include "form/form_texts.h"
-#include "form/input_check.h"
-#include "form/report_columns.h"
-#include "form/site_names.h"
+#include "query/tables.h"
+#include "settings/site_settings.h"
 
 namespace quorvin::form {
 namespace {
 
-// The application's title: the executable's file name without its extension.
-std::string Title() {
+// The application's title, which the boxes carry as their caption: the executable's file
+// name without its extension (the window's own caption is kFormCaption).
+std::string ApplicationTitle() {
     return PathToUtf8(platform::ProgramPath().stem());
 }
 
@@ -39,12 +39,14 @@ void Form1::readconfig() {
 }
 
 void Form1::writeconfig() {
-    WriteInputs(m_configPath, PlateText(), EngineText());
+    const QueryInputs inputs = Inputs();
+    WriteInputs(m_configPath, inputs.plate, inputs.engine);
 }
 
 // Handlers.
 
 void Form1::FormCreate() {
+    Timer2Timer();
     RunGuarded([this] { readconfig(); });
 }
 
@@ -63,7 +65,7 @@ bool Form1::SessionEnding() {
 // Saved, or the error box said why and the user chose to close without saving.
 bool Form1::SaveOrAsk() {
     return RunGuarded([this] { writeconfig(); }) ||
-           m_controls.Ask(Title(), std::string(kCloseWithoutSaving));
+           m_controls.Ask(ApplicationTitle(), std::string(kCloseWithoutSaving));
 }
 
 int Form1::EndRequested() {
@@ -97,16 +99,15 @@ void Form1::Edit2KeyPress(char16_t Key) {
 // says which.
 void Form1::SpeedButton1Click() {
     RunGuarded([this] {
-        if (!IsQueryInputValid(PlateText(), EngineText())) {
+        QueryInputs inputs = Inputs();
+        if (!IsQueryInputValid(inputs.plate, inputs.engine)) {
             m_controls.ShowWarning(std::string(kWarningCaption), std::string(kInputWarning));
             return;
         }
         m_engine.SetSiteHosts(ReadSiteHosts(m_configPath));
-        m_engine.ResetQuery();
-        for (const ResultTable table :
-             {ResultTable::Vehicle, ResultTable::Violation, ResultTable::ViolationDetail}) {
+        m_engine.ResetQuery(std::move(inputs));
+        for (const ResultTable table : kResultTables) {
             m_controls.ClearRows(table);
-            FilledColumns(table).clear();
         }
         m_controls.ClearLog();
         m_controls.StartQueryTick();
@@ -122,10 +123,7 @@ void Form1::Timer1Timer() {
 void Form1::Timer2Timer() {
     RunGuarded([this] {
         const auto now = m_now();
-        const auto msecs =
-            std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
-        m_controls.WakeClockAfter(
-            MsecsToNextSecond(static_cast<int>((msecs % 1000 + 1000) % 1000)));
+        m_controls.WakeClockAfter(MsecsToNextSecond(MillisecondOf(now)));
         const std::tm local = platform::LocalTime(now);
         std::string text = m_controls.ShortDate(now);
         if (ClockShowsTime(local.tm_hour, local.tm_min, local.tm_sec)) {
@@ -145,71 +143,41 @@ void Form1::ListViewCopy(ResultTable table) {
 
 void Form1::ShowError(const std::string& message) noexcept {
     try {
-        m_controls.ShowError(Title(), ErrorText(message));
+        m_controls.ShowError(ApplicationTitle(), ErrorText(message));
     } catch (...) {
         // Not even the box could be made (memory exhausted): nothing more can be shown.
     }
 }
 
-// The query view.
+// The query's inputs and record.
 
-std::string Form1::ProvinceText() const {
-    return m_controls.ProvinceText();
+QueryInputs Form1::Inputs() const {
+    return {m_controls.ProvinceText(), m_controls.ProvinceIndex(),
+            InputValue(m_controls.EditText(Edit::Edit1), m_saved.plate),
+            InputValue(m_controls.EditText(Edit::Edit2), m_saved.engine)};
 }
 
-int Form1::ProvinceIndex() const {
-    return m_controls.ProvinceIndex();
+void Form1::RowAdded(ResultTable table) {
+    m_controls.AddRow(table);
 }
 
-std::string Form1::PlateText() const {
-    return InputValue(m_controls.EditText(Edit::Edit1), m_saved.plate);
+void Form1::CellSet(ResultTable table, int row, int column, const std::string& text) {
+    m_controls.SetCell(table, row, column, ShownText(text));
 }
 
-std::string Form1::EngineText() const {
-    return InputValue(m_controls.EditText(Edit::Edit2), m_saved.engine);
-}
-
-void Form1::AppendLogLine(const std::string& line) {
+void Form1::LogLineAdded(const std::string& line) {
     m_controls.AppendLogLine(ShownText(line));
 }
 
-// A row is shown from the moment it is added; its cells are filled afterwards, left to right.
-int Form1::AddRow(ResultTable table) {
-    const int row = m_controls.AddRow(table);
-    std::vector<int>& filled = FilledColumns(table);
-    filled.resize(static_cast<std::size_t>(row) + 1, 1);
-    filled[static_cast<std::size_t>(row)] = 1;
-    return row;
-}
-
-void Form1::SetCaption(ResultTable table, int row, const std::string& text) {
-    m_controls.SetCell(table, row, 0, ShownText(text));
-}
-
-// Beyond the last column the text has nowhere to show and is dropped.
-void Form1::AppendSubItem(ResultTable table, int row, const std::string& text) {
-    std::vector<int>& filled = FilledColumns(table);
-    if (row < 0 || static_cast<std::size_t>(row) >= filled.size()) {
-        return;
+void Form1::OutcomeChanged(const QueryRecord& record) {
+    if (record.Ended()) {
+        m_controls.StopQueryTick();
+        m_controls.ShowBusyPointer(false);
     }
-    int& column = filled[static_cast<std::size_t>(row)];
-    if (column < kColumnCount) {
-        m_controls.SetCell(table, row, column++, ShownText(text));
-    }
-}
-
-// The query can go no further: it is over, or halted.
-void Form1::StopQueryTick() {
-    m_controls.StopQueryTick();
-    m_controls.ShowBusyPointer(false);
 }
 
 void Form1::RequestQueryTick() {
     m_controls.PostQueryTick();
-}
-
-std::vector<int>& Form1::FilledColumns(ResultTable table) {
-    return m_filledColumns[TableIndex(table)];
 }
 
 }  // namespace quorvin::form

@@ -1,23 +1,22 @@
 // TForm1's rules, written once for every toolkit: the event handlers and their order, the
-// inputs kept in config.ini, the query engine's view on the controls, the error box and the
-// guard every handler runs in. While a query is under way (from its start until the engine
-// stops the tick, as it does when the query is over or halted) the pointer says so. A toolkit's
-// window makes its controls, gives them to Form1 as form::Controls and hands each of its events to
-// the handler of the same name.
+// inputs kept in config.ini, the query's record shown on the controls as it changes, the error
+// box and the guard every handler runs in. While a query is under way (from its start until the
+// engine stops the tick, as it does when the query is over or halted) the pointer says so. A
+// toolkit's window makes its controls, gives them to Form1 as form::Controls and hands each of its
+// events to the handler of the same name.
 #pragma once
 
-#include <array>
 #include <chrono>
 #include <exception>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "form/controls.h"
 #include "form/saved_inputs.h"
 #include "query/query_engine.h"
+#include "query/query_record.h"
 #include "query/query_view.h"
 
 namespace quorvin::form {
@@ -37,7 +36,7 @@ public:
     void readconfig();
     void writeconfig();
 
-    // The event handlers, each inside the handler guard.
+    // The event handlers, each inside the handler guard. FormCreate also shows the clock at once.
     void FormCreate();
     void FormShow();
     // Saves the inputs; when that fails the error box says why, and CanClose is cleared unless
@@ -65,32 +64,29 @@ public:
     // The application's error box: the message with the full-stop rule, the program's title.
     void ShowError(const std::string& message) noexcept;
 
-    // The engine's query, for a window that shows how far it is.
-    const QueryState& State() const { return m_engine.State(); }
+    // What a query started now would take: the province field, and the plate and the engine
+    // number as the program takes them from their edits (see InputValue).
+    QueryInputs Inputs() const;
 
-    // The query view on the controls: texts from the engine shown as form::Controls takes
-    // them, each row's cells filled left to right.
-    std::string ProvinceText() const override;
-    int ProvinceIndex() const override;
-    std::string PlateText() const override;
-    std::string EngineText() const override;
-    void AppendLogLine(const std::string& line) override;
-    int AddRow(ResultTable table) override;
-    void SetCaption(ResultTable table, int row, const std::string& text) override;
-    void AppendSubItem(ResultTable table, int row, const std::string& text) override;
-    void StopQueryTick() override;
+    // The engine's query and its record, for a window that shows how far it is.
+    const QueryState& State() const { return m_engine.State(); }
+    const QueryRecord& Record() const { return m_engine.Record(); }
+
+    // The query's record shown on the controls as it changes: texts as form::Controls takes
+    // them; a query that can go no further stops the tick and the busy pointer.
+    void RowAdded(ResultTable table) override;
+    void CellSet(ResultTable table, int row, int column, const std::string& text) override;
+    void LogLineAdded(const std::string& line) override;
+    void OutcomeChanged(const QueryRecord& record) override;
     void RequestQueryTick() override;
 
 private:
     bool SaveOrAsk();
-    std::vector<int>& FilledColumns(ResultTable table);
 
     Controls& m_controls;
     std::filesystem::path m_configPath;
     SavedInputs m_saved;  // what readconfig found
     std::function<std::chrono::system_clock::time_point()> m_now;
-    // For each table, how many cells of each row are set: AppendSubItem fills the next one.
-    std::array<std::vector<int>, 3> m_filledColumns;
     QueryEngine m_engine;
 };
 

@@ -30,10 +30,4 @@ inline constexpr int kStatusBarHeight = 19;
 inline constexpr int kCreditPanelWidth = 100;
 inline constexpr int kContactPanelWidth = 280;
 
-// The query tick.
-inline constexpr int kQueryTickMsecs = 10;
-
-// The query log keeps this many of its last lines.
-inline constexpr int kLogLineLimit = 10'000;
-
 }  // namespace quorvin::form

@@ -1,34 +1,19 @@
-// TForm1's own texts, the same in every window: captions, column captions, status panels and
-// the input warning. UTF-8.
+// TForm1's own texts, the same in every window: captions, status panels and the input warning
+// (the tables' names and column captions are the query's: query/tables.h). UTF-8.
 #pragma once
 
-#include <array>
 #include <string_view>
 
-#include "form/report_columns.h"
+#include "query/tables.h"
 
 namespace quorvin::form {
 
-inline constexpr std::string_view kTitle = "Quorvin(绿色免费软件)";
+inline constexpr std::string_view kFormCaption = "Quorvin(绿色免费软件)";
 inline constexpr std::string_view kInputGroup = "查询内容：";
 inline constexpr std::string_view kPlateLabel = "车牌号：";
 inline constexpr std::string_view kEngineLabel = "发动机号/确认码：";
 inline constexpr std::string_view kResultGroup = "查询结果：";
 inline constexpr std::string_view kQueryButton = "查询";  // the button's tooltip and name
-
-using ColumnCaptions = std::array<std::string_view, 5>;
-inline constexpr ColumnCaptions kVehicleColumns = {"车牌号", "号牌种类", "颜色", "检验有效期止",
-                                                   "状态"};
-inline constexpr ColumnCaptions kViolationColumns = {"序号", "违法时间", "违法地点", "违法行为",
-                                                     "处理情况"};
-inline constexpr ColumnCaptions kDetailColumns = {"违法代码", "违法行为", "处罚依据", "违法积分",
-                                                  "罚款金额"};
-
-inline constexpr const ColumnCaptions& ColumnCaptionsOf(ResultTable table) {
-    constexpr std::array<const ColumnCaptions*, 3> kColumns = {&kVehicleColumns, &kViolationColumns,
-                                                               &kDetailColumns};
-    return *kColumns[TableIndex(table)];
-}
 
 // The tables' menu item that copies the selected row.
 inline constexpr std::string_view kCopy = "复制";
@@ -48,15 +33,6 @@ inline constexpr std::string_view kCloseWithoutSaving =
 inline constexpr std::string_view kProvinceName = "车牌省份";
 inline constexpr std::string_view kPlateName = "车牌号";
 inline constexpr std::string_view kEngineName = "发动机号/确认码";
-inline constexpr std::string_view kVehicleTableName = "车辆信息";
-inline constexpr std::string_view kViolationTableName = "违法信息";
-inline constexpr std::string_view kDetailTableName = "违法详细信息";
-inline constexpr std::string_view kLogName = "查询日志";
-
-inline constexpr std::string_view TableNameOf(ResultTable table) {
-    constexpr std::array kNames = {kVehicleTableName, kViolationTableName, kDetailTableName};
-    return kNames[TableIndex(table)];
-}
 
 // The font the window asks for, and its height in pixels at 96 dots per inch.
 inline constexpr std::string_view kFontFamily = "宋体";

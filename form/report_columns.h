@@ -2,18 +2,9 @@
 // client width, the first left-aligned and the others centred, captions and cells alike.
 #pragma once
 
-#include <cstddef>
-
-#include "query/query_view.h"
+#include "query/tables.h"
 
 namespace quorvin::form {
-
-// The tables, ListView1 to ListView3, counted from 0.
-constexpr std::size_t TableIndex(ResultTable table) {
-    return static_cast<std::size_t>(table) - 1;
-}
-
-inline constexpr int kColumnCount = 5;
 
 enum class Alignment { Left, Centre };
 

@@ -3,7 +3,6 @@
 #include <system_error>
 #include <vector>
 
-#include "base/platform/user_folders.h"
 #include "base/text.h"
 #include "settings/settings_file.h"
 
@@ -11,8 +10,6 @@ namespace quorvin::form {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr const char* kConfigName = "config.ini";
 
 // Makes `folder` and those above it that are missing, each readable and writable by this user
 // alone. Failures are left to the write that follows, which reports them.
@@ -32,24 +29,7 @@ void MakeFolders(const fs::path& folder) {
     }
 }
 
-// A program installed by an install or a package sits in bin/ beside share/quorvin/.
-bool IsInstalledTree(const fs::path& programPath) {
-    const fs::path folder = programPath.parent_path();
-    std::error_code error;
-    return folder.filename() == "bin" &&
-           fs::is_directory(folder.parent_path() / "share" / "quorvin", error);
-}
-
 }  // namespace
-
-fs::path ConfigPath(const fs::path& programPath) {
-    if (IsInstalledTree(programPath)) {
-        if (const fs::path userFolder = platform::UserConfigFolder(); !userFolder.empty()) {
-            return userFolder / "quorvin" / kConfigName;
-        }
-    }
-    return programPath.parent_path() / kConfigName;
-}
 
 SavedInputs ReadInputs(const fs::path& config) {
     return {ReadSetting(config, "car", "CarCode"), ReadSetting(config, "car", "EngCode")};

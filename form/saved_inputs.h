@@ -12,14 +12,6 @@ struct SavedInputs {
     std::string engine;  // "EngCode"
 };
 
-// Where config.ini lives for the program at `programPath`: beside it (a portable folder, a build
-// folder), except for a program installed into a file-system tree (by an install or a package:
-// it sits in a "bin" folder beside a "share/quorvin" folder), which keeps it in the user's
-// configuration folder, in a "quorvin" folder of its own. Only the tree counts, never who may
-// write where. An installed program whose user has no configuration folder keeps it beside
-// itself too.
-std::filesystem::path ConfigPath(const std::filesystem::path& programPath);
-
 // The inputs as stored; empty where the file or a key is missing.
 SavedInputs ReadInputs(const std::filesystem::path& config);
 

@@ -8,15 +8,15 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    quorvin::testing::NullView view;
+    quorvin::testing::NullRecord rows;
     (void)quorvin::SplitFields(text);
-    quorvin::ShowViolationDetail(view, text);
+    quorvin::ShowViolationDetail(rows.writer, text);
     try {
-        quorvin::ShowVehicle(view, "京A12345", text);
+        quorvin::ShowVehicle(rows.writer, "京A12345", text);
     } catch (const quorvin::ListIndexError&) {
     }
     try {
-        quorvin::ShowViolation(view, text);
+        quorvin::ShowViolation(rows.writer, text);
     } catch (const quorvin::ListIndexError&) {
     }
     return 0;

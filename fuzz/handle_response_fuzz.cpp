@@ -13,20 +13,20 @@
 namespace {
 
 void Scrape(const std::string& page) {
-    quorvin::testing::NullView view;
+    quorvin::testing::NullRecord rows;
     if constexpr (QUORVIN_FUZZ_KIND == 1) {
         if (const auto vehicle = quorvin::ScrapeVehicle(page, "京A12345")) {
-            quorvin::ShowVehicle(view, "京A12345", *vehicle);
+            quorvin::ShowVehicle(rows.writer, "京A12345", *vehicle);
         }
         (void)quorvin::ScrapeHiddenFormValues(page);
         (void)quorvin::ScrapeSessionCookie(page);
     } else if constexpr (QUORVIN_FUZZ_KIND == 2) {
         if (const auto list = quorvin::ScrapeViolationList(page)) {
-            quorvin::ShowViolation(view, list->violation);
+            quorvin::ShowViolation(rows.writer, list->violation);
         }
     } else {
         if (const auto detail = quorvin::ScrapeViolationDetail(page)) {
-            quorvin::ShowViolationDetail(view, *detail);
+            quorvin::ShowViolationDetail(rows.writer, *detail);
         }
     }
 }

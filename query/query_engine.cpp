@@ -13,8 +13,11 @@
 
 namespace quorvin {
 
-QueryEngine::QueryEngine(QueryView& view, EngineOptions options, QueryState state)
-    : m_view(view), m_options(std::move(options)), m_state(std::move(state)) {}
+QueryEngine::QueryEngine(QueryView& view, EngineOptions options, QueryState state,
+                         QueryInputs inputs)
+    : m_view(view), m_options(std::move(options)), m_state(std::move(state)) {
+    m_record.inputs = std::move(inputs);
+}
 
 QueryEngine::~QueryEngine() = default;
 
@@ -22,9 +25,10 @@ std::string QueryEngine::Stamp() const {
     return LogStamp(m_options.clock());
 }
 
-void QueryEngine::ResetQuery() {
+void QueryEngine::ResetQuery(QueryInputs inputs) {
     m_exchange.reset();
-    m_lastOutcome.reset();
+    m_record = QueryRecord{};
+    m_record.inputs = std::move(inputs);
     m_state.RequestKind = Stage::None;
     m_state.QueryStage = Stage::Portal;
     m_state.Busy = false;
@@ -45,7 +49,10 @@ void QueryEngine::Timer1Timer() {
     }
     if (m_state.Busy || m_state.QueryStage == Stage::Done) {
         // Halted or over: the tick has nothing to do until the next query starts.
-        return m_view.StopQueryTick();
+        if (!m_record.Ended()) {
+            m_record.outcome = m_state.Busy ? QueryOutcome::Halted : QueryOutcome::Done;
+        }
+        return m_view.OutcomeChanged(m_record);
     }
     if (m_options.pacingClock() < m_retryAt) {
         return;  // connections failed: the query starts over once its retry's time has come
@@ -67,19 +74,20 @@ void QueryEngine::Timer1Timer() {
 
 void QueryEngine::SendPortalRequest() {
     m_state.Busy = true;
-    m_view.AppendLogLine(Stamp() + "：机动车" + m_view.ProvinceText() + m_view.PlateText() +
-                         "开始查询");
+    const QueryInputs& inputs = m_record.inputs;
+    m_writer.AppendLogLine(Stamp() + "：机动车" + inputs.provinceText + inputs.plate + "开始查询");
     m_state.RequestKind = Stage::Portal;
     SendRequest(m_options.hosts.portal, site::kPortalPage, PortalHeaders(m_options.hosts), {});
 }
 
 void QueryEngine::SendVehicleRequest() {
     m_state.Busy = true;
-    if (const auto code = ProvinceCodeOf(m_view.ProvinceIndex()); !code.empty()) {
+    const QueryInputs& inputs = m_record.inputs;
+    if (const auto code = ProvinceCodeOf(inputs.provinceIndex); !code.empty()) {
         m_state.ProvinceCode = code;
     }
     const std::string body =
-        VehicleBody(m_state.ProvinceCode, Trim(m_view.PlateText()), Trim(m_view.EngineText()));
+        VehicleBody(m_state.ProvinceCode, Trim(inputs.plate), Trim(inputs.engine));
     const std::string headers = VehicleHeaders(m_options.hosts, EncodeCp936(body).size());
     m_state.RequestKind = Stage::Vehicle;
     SendRequest(m_options.hosts.query, site::kPreviewPage, headers, body);
@@ -111,6 +119,7 @@ void QueryEngine::SendRequest(std::string_view host, std::string_view path,
 
 void QueryEngine::Exchange(std::string_view host, std::string_view request) {
     SiteAddress target = m_options.site.value_or(SiteAddress{std::string(host), site::kPort});
+    m_record.host = target.host;
     m_exchange = std::make_unique<PendingExchange>(
         std::move(target.host), target.port, std::string(request),
         TransferBounds{m_options.connectBound, m_options.readBound, m_options.answerBound},
@@ -120,29 +129,41 @@ void QueryEngine::Exchange(std::string_view host, std::string_view request) {
 // The outcome of the request that was in flight.
 void QueryEngine::FinishExchange(TransferResult result) {
     using Outcome = TransferResult::Outcome;
-    m_lastOutcome = result.outcome;
     switch (result.outcome) {
         case Outcome::NoSocket:
+            return Halt(QueryHalt::Cause::NoSocket);  // with Busy on
         case Outcome::LookupFailed:
-            return;  // the query halts with Busy on
+            return Halt(QueryHalt::Cause::LookupFailed);
         case Outcome::ConnectFailed:
-            m_view.AppendLogLine(Stamp() + "，连接网站失败:" + std::to_string(result.error));
+            m_writer.AppendLogLine(Stamp() + "，连接网站失败:" + std::to_string(result.error));
             m_state.Busy = false;
             m_state.QueryStage = Stage::Portal;
             ++m_failedConnections;
             m_retryAt = m_options.pacingClock() + RetryDelay(m_failedConnections);
-            return;
+            return m_writer.SetOutcome(QueryOutcome::Connecting);
         case Outcome::Answered:
             m_failedConnections = 0;
             m_retryAt = {};
+            if (m_record.outcome != QueryOutcome::Running) {
+                m_writer.SetOutcome(QueryOutcome::Running);
+            }
             return HandleResponse(result.answer);
     }
 }
 
 // The answers: which page each holds, what is taken from it, where the query goes.
 
+// An error while a page is taken apart halts the query with it, and goes on to the caller.
 void QueryEngine::HandleResponse(std::string_view answer) {
-    answer = TrimRight(answer);
+    try {
+        HandlePage(TrimRight(answer));
+    } catch (const std::exception& error) {
+        Halt(QueryHalt::Cause::Error, {}, error.what());
+        throw;
+    }
+}
+
+void QueryEngine::HandlePage(std::string_view answer) {
     switch (m_state.RequestKind) {
         case Stage::Portal:
             m_state.Busy = false;
@@ -162,13 +183,14 @@ void QueryEngine::HandleResponse(std::string_view answer) {
 
 void QueryEngine::HandleVehiclePage(std::string_view answer) {
     // The plate is looked for as it was sent: trimmed, and upper-cased as the site prints it.
-    m_state.PlateText = m_view.ProvinceText() + AsciiUpper(Trim(m_view.PlateText()));
+    const QueryInputs& inputs = m_record.inputs;
+    m_state.PlateText = inputs.provinceText + AsciiUpper(Trim(inputs.plate));
     const auto vehicle = ScrapeVehicle(answer, m_state.PlateText);
     if (!vehicle) {
-        return;
+        return Halt(QueryHalt::Cause::PageNotRecognised, answer);
     }
-    const bool unprocessed = ShowVehicle(m_view, m_state.PlateText, *vehicle);
-    m_view.AppendLogLine(Stamp() + "，系统提示：" + *vehicle);
+    const bool unprocessed = ShowVehicle(m_writer, m_state.PlateText, *vehicle);
+    m_writer.AppendLogLine(Stamp() + "，系统提示：" + *vehicle);
     if (!unprocessed) {
         EndQuery();
         return;
@@ -182,11 +204,11 @@ void QueryEngine::HandleVehiclePage(std::string_view answer) {
 void QueryEngine::HandleViolationList(std::string_view answer) {
     auto list = ScrapeViolationList(answer);
     if (!list) {
-        return;
+        return Halt(QueryHalt::Cause::PageNotRecognised, answer);
     }
     m_state.DetailPath = std::move(list->detailPath);
-    m_view.AppendLogLine(Stamp() + "，系统提示：" + list->violation);
-    ShowViolation(m_view, list->violation);
+    m_writer.AppendLogLine(Stamp() + "，系统提示：" + list->violation);
+    ShowViolation(m_writer, list->violation);
     m_state.Busy = false;
     m_state.QueryStage = Stage::ViolationDetail;
 }
@@ -194,18 +216,28 @@ void QueryEngine::HandleViolationList(std::string_view answer) {
 void QueryEngine::HandleViolationDetail(std::string_view answer) {
     const auto detail = ScrapeViolationDetail(answer);
     if (!detail) {
-        return;
+        return Halt(QueryHalt::Cause::PageNotRecognised, answer);
     }
-    m_view.AppendLogLine(Stamp() + "，系统提示：" + *detail);
-    ShowViolationDetail(m_view, *detail);
+    m_writer.AppendLogLine(Stamp() + "，系统提示：" + *detail);
+    ShowViolationDetail(m_writer, *detail);
     EndQuery();
 }
 
-// The query is over: nothing is left for the tick to do, so it stops at once.
+// The query is over: nothing is left for the tick to do.
 void QueryEngine::EndQuery() {
     m_state.Busy = false;
     m_state.QueryStage = Stage::Done;
-    m_view.StopQueryTick();
+    m_writer.SetOutcome(QueryOutcome::Done);
+}
+
+// The query can go no further until the next one: Busy stays on. `answer` is the page that was
+// not recognised.
+void QueryEngine::Halt(QueryHalt::Cause cause, std::string_view answer, std::string error) {
+    m_writer.SetOutcome(QueryOutcome::Halted,
+                        QueryHalt{.cause = cause,
+                                  .stage = m_state.RequestKind,
+                                  .statusLine = std::string(FirstLine(answer)),
+                                  .error = std::move(error)});
 }
 
 }  // namespace quorvin

@@ -1,7 +1,8 @@
 // The query engine: runs one query against the site at a time, one request per tick of the
-// query view's 10 ms tick, and shows what it finds through the query view. A request is carried
-// on a thread of its own while the window goes on; its answer is dealt with by a tick on the
-// window's thread, which the engine asks for as soon as the answer is there.
+// query view's 10 ms tick. What the query took, showed and how it ended is kept in its record,
+// each change told to the query view. A request is carried on a thread of its own while the
+// window goes on; its answer is dealt with by a tick on the window's thread, which the engine
+// asks for as soon as the answer is there.
 #pragma once
 
 #include <chrono>
@@ -12,6 +13,7 @@
 
 #include "query/engine_options.h"
 #include "query/pending_exchange.h"
+#include "query/query_record.h"
 #include "query/query_state.h"
 #include "query/query_view.h"
 
@@ -19,21 +21,24 @@ namespace quorvin {
 
 class QueryEngine {
 public:
-    // An engine whose query stands at `state`: a new program's state by default.
-    explicit QueryEngine(QueryView& view, EngineOptions options = {}, QueryState state = {});
+    // An engine whose query stands at `state`, taken from `inputs`: a new program's state by
+    // default.
+    explicit QueryEngine(QueryView& view, EngineOptions options = {}, QueryState state = {},
+                         QueryInputs inputs = {});
     // Abandons the request in flight, if any: its connection closes within milliseconds.
     ~QueryEngine();
     QueryEngine(const QueryEngine&) = delete;
     QueryEngine& operator=(const QueryEngine&) = delete;
 
-    // Back to the first stage: RequestKind None, QueryStage Portal, Busy off. Texts are kept.
-    // A request still in flight is abandoned; its answer is never dealt with. The spacing of
-    // retries after failed connections starts afresh.
-    void ResetQuery();
+    // A new query of `inputs`, which every stage uses as they are now: back to the first stage
+    // (RequestKind None, QueryStage Portal, Busy off; the state's texts are kept) and a new
+    // record. A request still in flight is abandoned; its answer is never dealt with. The
+    // spacing of retries after failed connections starts afresh.
+    void ResetQuery(QueryInputs inputs);
     // The query tick. With a request outstanding it deals with the answer once it is there and
     // otherwise does nothing; with none, it sends the current stage's request, once the time
-    // of a retry after failed connections has come (see RetryDelay); when the query can go no
-    // further (over, or halted with Busy on) it stops the tick.
+    // of a retry after failed connections has come (see RetryDelay). When the query can go no
+    // further (over, or halted with Busy on) the record's outcome says so.
     void Timer1Timer();
 
     // Frames an HTTP/1.1 request from its pieces (all UTF-8; every header line already ends
@@ -45,17 +50,16 @@ public:
     // HandleResponse. A failed connection is logged and sends the query back to its first
     // stage; a failed socket or lookup halts it.
     void Exchange(std::string_view host, std::string_view request);
-    // Takes a whole answer (UTF-8) apart according to RequestKind and moves the query on.
-    // Throws ListIndexError when a scraped text has too few fields; the query then halts.
+    // Takes a whole answer (UTF-8) apart according to RequestKind and moves the query on; an
+    // answer that is not the page expected halts it. Throws ListIndexError when a scraped text
+    // has too few fields; the query then halts with that error.
     void HandleResponse(std::string_view answer);
 
     // The site's names for the requests sent from now on (EngineOptions::hosts).
     void SetSiteHosts(SiteHosts hosts) { m_options.hosts = std::move(hosts); }
 
     const QueryState& State() const { return m_state; }
-    // How the last exchange that ended went, since the engine was made or last reset: tells a
-    // query halted by a socket or a name lookup from one halted at a page it did not recognise.
-    std::optional<TransferResult::Outcome> LastExchangeOutcome() const { return m_lastOutcome; }
+    const QueryRecord& Record() const { return m_record; }
 
 private:
     std::string Stamp() const;
@@ -66,14 +70,17 @@ private:
     void HandleVehiclePage(std::string_view answer);
     void HandleViolationList(std::string_view answer);
     void HandleViolationDetail(std::string_view answer);
+    void HandlePage(std::string_view answer);
     void EndQuery();
+    void Halt(QueryHalt::Cause cause, std::string_view answer = {}, std::string error = {});
     void FinishExchange(TransferResult result);
 
     QueryView& m_view;
     EngineOptions m_options;
     QueryState m_state;
+    QueryRecord m_record;
+    RecordWriter m_writer{m_record, m_view};
     std::unique_ptr<PendingExchange> m_exchange;  // the request in flight, if any
-    std::optional<TransferResult::Outcome> m_lastOutcome;
     int m_failedConnections = 0;  // in a row, since the last connection made or the last reset
     std::chrono::steady_clock::time_point m_retryAt{};  // no attempt before this
 };

@@ -1,42 +1,35 @@
-// The query view: everything the query engine needs of the main window. The engine reads the
-// inputs and shows its results through these operations only, all of them on the window's
-// thread but RequestQueryTick. All texts are UTF-8.
+// The query view: what a front end does for the query engine. The engine keeps what its query
+// took, showed and how it ended in its record (query_record.h); the view is told of each change
+// as it happens, to show it, and gives the engine its ticks. Notices come on the thread that
+// ticks the engine; RequestQueryTick from any thread. All texts are UTF-8.
 #pragma once
 
 #include <string>
 
+#include "query/tables.h"
+
 namespace quorvin {
 
-// The three result tables, numbered as in the window.
-enum class ResultTable { Vehicle = 1, Violation = 2, ViolationDetail = 3 };
+struct QueryRecord;
 
 class QueryView {
 public:
     virtual ~QueryView() = default;
 
-    // The text shown in the province field: the selected item, or whatever was typed there.
-    virtual std::string ProvinceText() const = 0;
-    // The selected province item, 0 to 31; -1 when no item is selected.
-    virtual int ProvinceIndex() const = 0;
-    // The plate number and the engine number exactly as typed.
-    virtual std::string PlateText() const = 0;
-    virtual std::string EngineText() const = 0;
+    // A new empty row at the end of `table`.
+    virtual void RowAdded(ResultTable /*table*/) {}
+    // The cell at `column` (0 the caption) of `row` now holds `text`.
+    virtual void CellSet(ResultTable /*table*/, int /*row*/, int /*column*/,
+                         const std::string& /*text*/) {}
+    // A line was appended to the log.
+    virtual void LogLineAdded(const std::string& /*line*/) {}
+    // The record's outcome is new, or a tick found the query unable to go on: once it is Done
+    // or Halted no tick has anything to do, and the tick may stop until the next query.
+    virtual void OutcomeChanged(const QueryRecord& /*record*/) {}
 
-    // Appends one line at the end of the query log.
-    virtual void AppendLogLine(const std::string& line) = 0;
-
-    // Adds an empty row at the end of a result table and returns its index in that table.
-    virtual int AddRow(ResultTable table) = 0;
-    // Sets the first-column text of a row.
-    virtual void SetCaption(ResultTable table, int row, const std::string& text) = 0;
-    // Sets the text of the row's next column, left to right.
-    virtual void AppendSubItem(ResultTable table, int row, const std::string& text) = 0;
-
-    // Switches the query tick off.
-    virtual void StopQueryTick() = 0;
-    // Asks for one query tick as soon as possible, on the window's thread, whether the tick is
-    // on or not: an answer has arrived. Called from another thread; never once the engine is
-    // gone.
+    // Asks for one query tick as soon as possible, on the thread that ticks the engine, whether
+    // the tick is on or not: an answer has arrived. Called from another thread; never once the
+    // engine is gone.
     virtual void RequestQueryTick() = 0;
 };
 

@@ -58,27 +58,27 @@ FieldList SplitFields(std::string_view text) {
     return fields;
 }
 
-bool ShowVehicle(QueryView& view, const std::string& plateText, std::string_view text) {
+bool ShowVehicle(RecordWriter& rows, const std::string& plateText, std::string_view text) {
     const FieldList fields = SplitFields(text);
-    const int row = view.AddRow(ResultTable::Vehicle);
-    view.SetCaption(ResultTable::Vehicle, row, plateText);
+    const int row = rows.AddRow(ResultTable::Vehicle);
+    rows.SetCaption(ResultTable::Vehicle, row, plateText);
     for (size_t i = 0; i < 4 && i < fields.size(); ++i) {
-        view.AppendSubItem(ResultTable::Vehicle, row, fields[i]);
+        rows.AppendSubItem(ResultTable::Vehicle, row, fields[i]);
     }
     // With fewer than four fields the status is missing, and that is the error reported.
     return At(fields, 3) == kUnprocessed;
 }
 
-void ShowViolation(QueryView& view, std::string_view text) {
+void ShowViolation(RecordWriter& rows, std::string_view text) {
     const FieldList fields = SplitFields(text);
-    const int row = view.AddRow(ResultTable::Violation);
-    view.SetCaption(ResultTable::Violation, row, At(fields, 0));
+    const int row = rows.AddRow(ResultTable::Violation);
+    rows.SetCaption(ResultTable::Violation, row, At(fields, 0));
     for (size_t i = 1; i <= 4; ++i) {
-        view.AppendSubItem(ResultTable::Violation, row, At(fields, i));
+        rows.AppendSubItem(ResultTable::Violation, row, At(fields, i));
     }
 }
 
-void ShowViolationDetail(QueryView& view, std::string_view text) {
+void ShowViolationDetail(RecordWriter& rows, std::string_view text) {
     std::array<std::string, kDetailLabels.size()> columns;
     std::string label;
     std::string value;
@@ -94,10 +94,10 @@ void ShowViolationDetail(QueryView& view, std::string_view text) {
             }
         }
     }
-    const int row = view.AddRow(ResultTable::ViolationDetail);
-    view.SetCaption(ResultTable::ViolationDetail, row, columns[0]);
+    const int row = rows.AddRow(ResultTable::ViolationDetail);
+    rows.SetCaption(ResultTable::ViolationDetail, row, columns[0]);
     for (size_t k = 1; k < columns.size(); ++k) {
-        view.AppendSubItem(ResultTable::ViolationDetail, row, columns[k]);
+        rows.AppendSubItem(ResultTable::ViolationDetail, row, columns[k]);
     }
 }
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "query/query_view.h"
+#include "query/query_record.h"
 
 namespace quorvin {
 
@@ -30,14 +30,14 @@ FieldList SplitFields(std::string_view text);
 // Adds the vehicle row (caption plateText, then plate type, colour, end of inspection validity,
 // status) and returns whether the status is "违法未处理". With fewer than four fields the row
 // stays as far as it was filled and ListIndexError(3) is thrown.
-bool ShowVehicle(QueryView& view, const std::string& plateText, std::string_view text);
+bool ShowVehicle(RecordWriter& rows, const std::string& plateText, std::string_view text);
 
 // Adds the violation row: number, time, place, act, handling state. Throws ListIndexError at
 // the first missing field; the row stays as far as it was filled.
-void ShowViolation(QueryView& view, std::string_view text);
+void ShowViolation(RecordWriter& rows, std::string_view text);
 
 // Adds the detail row from cells "label：value" in any order: violation code, act, legal basis,
 // penalty points, fine. A column whose label is missing stays empty.
-void ShowViolationDetail(QueryView& view, std::string_view text);
+void ShowViolationDetail(RecordWriter& rows, std::string_view text);
 
 }  // namespace quorvin

@@ -1,6 +1,7 @@
 #include "win32/clock_text.h"
 
 #include "base/platform/local_time.h"
+#include "form/clock_rule.h"
 
 namespace quorvin::win32 {
 
@@ -20,8 +21,6 @@ std::wstring LongTime(const SYSTEMTIME& when, const wchar_t* locale) {
 
 SYSTEMTIME LocalSystemTime(std::chrono::system_clock::time_point when) {
     const std::tm local = platform::LocalTime(when);
-    const auto msecs =
-        std::chrono::duration_cast<std::chrono::milliseconds>(when.time_since_epoch()).count();
     SYSTEMTIME time{};
     time.wYear = static_cast<WORD>(local.tm_year + 1900);
     time.wMonth = static_cast<WORD>(local.tm_mon + 1);
@@ -30,7 +29,7 @@ SYSTEMTIME LocalSystemTime(std::chrono::system_clock::time_point when) {
     time.wHour = static_cast<WORD>(local.tm_hour);
     time.wMinute = static_cast<WORD>(local.tm_min);
     time.wSecond = static_cast<WORD>(local.tm_sec);
-    time.wMilliseconds = static_cast<WORD>((msecs % 1000 + 1000) % 1000);
+    time.wMilliseconds = static_cast<WORD>(form::MillisecondOf(when));
     return time;
 }
 

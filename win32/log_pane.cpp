@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "form/form_layout.h"
+#include "query/tables.h"
 
 namespace quorvin::win32 {
 namespace {
@@ -86,7 +86,7 @@ void LogPane::Changed() {
 
 // Removes the oldest lines beyond the limit, leaving the caret at the end.
 void LogPane::Trim() {
-    int surplus = m_lines - form::kLogLineLimit;
+    int surplus = m_lines - kLogLineLimit;
     if (surplus <= 0) {
         return;
     }

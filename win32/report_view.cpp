@@ -67,7 +67,7 @@ HWND CreateReportView(HWND parent, int id, HFONT font) {
     return view;
 }
 
-void AddReportColumns(HWND view, const form::ColumnCaptions& captions) {
+void AddReportColumns(HWND view, const ColumnCaptions& captions) {
     const int width = ClientWidth(view);
     for (int column = 0; column < static_cast<int>(captions.size()); ++column) {
         std::wstring caption = ToWide(captions[static_cast<std::size_t>(column)]);

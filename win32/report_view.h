@@ -16,7 +16,7 @@ namespace quorvin::win32 {
 HWND CreateReportView(HWND parent, int id, HFONT font);
 // Adds the columns, each with its share of the client width and its alignment. Added once the
 // view has its size, no width has to be set twice.
-void AddReportColumns(HWND view, const form::ColumnCaptions& captions);
+void AddReportColumns(HWND view, const ColumnCaptions& captions);
 
 // Adds an empty row at the end and returns its index.
 int AddReportRow(HWND view);

@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "form/form_layout.h"
 #include "form/form_texts.h"
 #include "win32/control_ids.h"
 #include "win32/dpi.h"
@@ -51,7 +52,7 @@ bool CtrlHeld() {
 TForm1::TForm1(EngineOptions options, std::filesystem::path configPath)
     : m_form(*this, std::move(options), std::move(configPath)) {
     RegisterFormClass(&TForm1::WindowProc);
-    ::CreateWindowExW(WS_EX_CONTROLPARENT, kClassName, ToWide(form::kTitle).c_str(),
+    ::CreateWindowExW(WS_EX_CONTROLPARENT, kClassName, ToWide(form::kFormCaption).c_str(),
                       WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT,
                       CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, ::GetModuleHandleW(nullptr),
                       this);
@@ -59,7 +60,6 @@ TForm1::TForm1(EngineOptions options, std::filesystem::path configPath)
     // laid out once.
     ApplyDpi(DpiOf(m_window));
     CreateControls();
-    m_form.Timer2Timer();
     m_form.FormCreate();
 }
 

@@ -18,7 +18,7 @@ namespace quorvin::win32 {
 
 class LogPane;
 
-class TForm1 : private form::Controls {
+class TForm1 : public form::Controls {
 public:
     // `configPath` is the full path of config.ini. Makes the window, hidden, and runs
     // FormCreate before returning.

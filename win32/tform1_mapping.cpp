@@ -7,6 +7,7 @@
 
 #include "form/form_layout.h"
 #include "form/report_columns.h"
+#include "query/tables.h"
 #include "win32/clock_text.h"
 #include "win32/control_ids.h"
 #include "win32/log_pane.h"
@@ -92,7 +93,7 @@ void TForm1::ClearLog() {
 }
 
 void TForm1::StartQueryTick() {
-    m_queryTickOn = ::SetTimer(m_window, timer::Timer1, form::kQueryTickMsecs, nullptr) != 0;
+    m_queryTickOn = ::SetTimer(m_window, timer::Timer1, kQueryTickMsecs, nullptr) != 0;
 }
 
 void TForm1::StopQueryTick() {
@@ -176,7 +177,7 @@ HWND TForm1::EditOf(form::Edit edit) const {
 }
 
 HWND TForm1::Table(ResultTable table) const {
-    return std::array{ListView1, ListView2, ListView3}[form::TableIndex(table)];
+    return std::array{ListView1, ListView2, ListView3}[TableIndex(table)];
 }
 
 bool TForm1::TableOf(HWND control, ResultTable& table) const {

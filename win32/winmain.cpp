@@ -4,8 +4,8 @@
 #include <commctrl.h>
 
 #include "base/platform/files.h"
-#include "form/saved_inputs.h"
 #include "query/engine_options.h"
+#include "settings/config_path.h"
 #include "win32/tform1.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
@@ -13,7 +13,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
                                   ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
     ::InitCommonControlsEx(&controls);
     quorvin::win32::TForm1 Form1(quorvin::EngineOptions::FromEnvironment(),
-                                 quorvin::form::ConfigPath(quorvin::platform::ProgramPath()));
+                                 quorvin::ConfigPath(quorvin::platform::ProgramPath()));
     Form1.Show(showCommand);
     return Form1.RunMessageLoop();
 }

@@ -1,6 +1,6 @@
 // The Qt window's own side of its controls: object names, kinds, parents, font, alignments,
 // the button's policy, timers, status panels and accessible names. What both windows share is
-// in tests/support/window/window_cases.cpp.
+// in tests/window/window_cases.cpp.
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>

@@ -39,10 +39,10 @@ TEST_F(Form1View, PastedTextStopsAtItsFirstLineBreak) {
 }
 
 TEST_F(Form1View, OnlyTheFirstCellOfARowIsEditable) {
-    QueryView& view = Window().Form();
-    const int row = view.AddRow(ResultTable::Violation);
-    view.SetCaption(ResultTable::Violation, row, "1");
-    view.AppendSubItem(ResultTable::Violation, row, "2024-03-09 10:00");
+    form::Controls& controls = Window();
+    const int row = controls.AddRow(ResultTable::Violation);
+    controls.SetCell(ResultTable::Violation, row, 0, "1");
+    controls.SetCell(ResultTable::Violation, row, 1, "2024-03-09 10:00");
     auto* table = Find<QTableWidget>("ListView2");
     EXPECT_TRUE(table->item(row, 0)->flags() & Qt::ItemIsEditable);
     for (int column = 1; column < table->columnCount(); ++column) {

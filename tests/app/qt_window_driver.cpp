@@ -21,7 +21,7 @@
 #include "app/report_view.h"
 #include "app/tform1.h"
 #include "tests/app/window_fixture.h"
-#include "tests/support/window/window_driver.h"
+#include "tests/window/window_driver.h"
 
 namespace quorvin::testing {
 namespace {
@@ -154,7 +154,8 @@ public:
     }
     bool Close() override { return m_form->close(); }
     void Destroy() override { m_form.reset(); }
-    QueryView& View() override { return m_form->Form(); }
+    form::Form1& Form() override { return m_form->Form(); }
+    form::Controls& Controls() override { return *m_form; }
 
     std::string Text(Control control) override {
         QWidget* widget = Widget(control);

@@ -1,5 +1,5 @@
 // The progress line at a terminal: each text rewrites the one before it, and clearing leaves a
-// blank line with the cursor at its start.
+// blank line with the cursor at its start; anywhere else it writes nothing.
 #include "cli/progress_line.h"
 
 #include <gtest/gtest.h>
@@ -7,27 +7,31 @@
 namespace quorvin::cli {
 namespace {
 
-TEST(ProgressLine, EachTextCoversTheLongerOneBeforeItAndClearingBlanksIt) {
-    std::string written;
-    ProgressLine line([&](std::string_view text) { written.append(text); });
-    line.Show("京A12345: vehicle lookup");  // 2 + 22 columns
-    line.Show("京A1: portal page");         // 2 + 15
-    line.Show("京A12345: violation detail");
-    line.Clear();
-    line.Clear();  // nothing more to clear
-    EXPECT_EQ(written,
-              "\r京A12345: vehicle lookup"
-              "\r京A1: portal page" +
-                  std::string(7, ' ') +
-                  "\r京A12345: violation detail"
-                  "\r" +
-                  std::string(26, ' ') + "\r");
-}
-
-TEST(ProgressLine, WithoutAWriterShowsNothing) {
-    ProgressLine line(nullptr);
-    line.Show("京A12345: vehicle lookup");
-    line.Clear();
+TEST(ProgressLine, EachTextCoversTheLongerOneBeforeItAndClearingBlanksItAtATerminalAlone) {
+    const struct {
+        const char* name;
+        bool atTerminal;
+        std::string written;
+    } cases[] = {
+        {"at a terminal", true,
+         "\r京A12345: vehicle lookup"
+         "\r京A1: portal page" +
+             std::string(7, ' ') +
+             "\r京A12345: violation detail"
+             "\r" +
+             std::string(26, ' ') + "\r"},
+        {"to a file or a pipe", false, ""},
+    };
+    for (const auto& c : cases) {
+        std::string written;
+        ProgressLine line([&](std::string_view text) { written.append(text); }, c.atTerminal);
+        line.Show("京A12345: vehicle lookup");  // 2 + 22 columns
+        line.Show("京A1: portal page");         // 2 + 15
+        line.Show("京A12345: violation detail");
+        line.Clear();
+        line.Clear();  // nothing more to clear
+        EXPECT_EQ(written, c.written) << c.name;
+    }
 }
 
 TEST(ProgressLine, ChineseTakesTwoColumnsAndAsciiOne) {

@@ -39,7 +39,7 @@ protected:
         options.connectBound = 5s;
         options.readBound = 10s;
         engine = std::make_unique<QueryEngine>(view, options);
-        engine->ResetQuery();
+        engine->ResetQuery(view.Inputs());
         EXPECT_TRUE(testing::RunQuery(*engine, view));
         return *engine;
     }

@@ -92,11 +92,12 @@ TEST_F(EngineThroughNginx, NginxSendsThePageChunkedInPiecesOfItsOwn) {
 TEST_F(EngineThroughNginx, EveryVehicleShowsWhatItShowsDirectly) {
     for (const auto& input : testing::kSampleInputs) {
         SCOPED_TRACE(input.name);
-        const testing::QueryOutcome outcome = RunSampleQuery(m_nginx->Port(), input);
+        const testing::SampleQueryResult outcome = RunSampleQuery(m_nginx->Port(), input);
         testing::ExpectSameRowsAndLog(outcome, RunSampleQuery(m_plain->Port(), input));
         EXPECT_EQ(outcome.stage, Stage::Done);
     }
-    const testing::QueryOutcome first = RunSampleQuery(m_nginx->Port(), testing::kSampleInputs[0]);
+    const testing::SampleQueryResult first =
+        RunSampleQuery(m_nginx->Port(), testing::kSampleInputs[0]);
     EXPECT_THAT(first.tables.at(ResultTable::Vehicle),
                 ElementsAre(Row{"京A12345", "小型汽车", "蓝色", "2027-06-30", "违法未处理"}));
     EXPECT_THAT(

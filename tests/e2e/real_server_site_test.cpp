@@ -13,8 +13,8 @@ namespace quorvin {
 namespace {
 
 using ::testing::MatchesRegex;
-using testing::QueryOutcome;
 using testing::RunSampleQuery;
+using testing::SampleQueryResult;
 using testing::SiteProcess;
 using ::testing::SizeIs;
 
@@ -46,7 +46,7 @@ TEST_P(EngineAgainstSiteAnswering, EveryVehicleShowsWhatThePlainSiteShows) {
     const SiteProcess site(QUORVIN_STANDIN_SITE, 120, GetParam().options);
     for (const auto& input : testing::kSampleInputs) {
         SCOPED_TRACE(input.name);
-        const QueryOutcome outcome = RunSampleQuery(site.Port(), input);
+        const SampleQueryResult outcome = RunSampleQuery(site.Port(), input);
         testing::ExpectSameRowsAndLog(outcome, RunSampleQuery(s_plain->Port(), input));
         EXPECT_EQ(outcome.stage, Stage::Done);
         if (outcome.tables.contains(ResultTable::Violation)) {

@@ -35,7 +35,7 @@ inline const std::vector<SampleInput> kSampleInputs = {
     {"detail_cells_reordered", "粤", 18, " c24680 ", "135790"},
 };
 
-struct QueryOutcome {
+struct SampleQueryResult {
     Stage stage = Stage::None;
     bool busy = false;
     std::string cookie;  // the session cookie sent back on the later requests
@@ -43,7 +43,7 @@ struct QueryOutcome {
     std::map<ResultTable, std::vector<RecordingView::Row>> tables;
 };
 
-inline QueryOutcome RunSampleQuery(int port, const SampleInput& input) {
+inline SampleQueryResult RunSampleQuery(int port, const SampleInput& input) {
     using namespace std::chrono_literals;
     RecordingView view;
     view.province = input.province;
@@ -56,14 +56,15 @@ inline QueryOutcome RunSampleQuery(int port, const SampleInput& input) {
     options.readBound = 10s;
     options.clock = [] { return std::chrono::system_clock::from_time_t(1772586123); };
     QueryEngine engine(view, options);
-    engine.ResetQuery();
+    engine.ResetQuery(view.Inputs());
     EXPECT_TRUE(RunQuery(engine, view)) << input.name;
     const QueryState& state = engine.State();
     return {state.QueryStage, state.Busy, state.SessionCookie, view.log, view.tables};
 }
 
 // The parts of two outcomes that must be alike whatever the site's server: all but the cookie.
-inline void ExpectSameRowsAndLog(const QueryOutcome& outcome, const QueryOutcome& expected) {
+inline void ExpectSameRowsAndLog(const SampleQueryResult& outcome,
+                                 const SampleQueryResult& expected) {
     EXPECT_EQ(outcome.stage, expected.stage);
     EXPECT_EQ(outcome.busy, expected.busy);
     EXPECT_EQ(outcome.log, expected.log);

@@ -7,7 +7,7 @@
 #include <random>
 
 #include "tests/e2e/standin_port.h"
-#include "tests/support/window/window_driver.h"
+#include "tests/window/window_driver.h"
 
 namespace quorvin::testing {
 namespace {

@@ -29,7 +29,7 @@ namespace fs = std::filesystem;
 using Calls = std::vector<std::string>;
 
 // The error box's caption: the executable's name without its extension.
-constexpr std::string_view kTitle = "form_tests";
+constexpr std::string_view kFormCaption = "form_tests";
 
 const Calls kStartsAQuery = {"ClearRows 1", "ClearRows 2",    "ClearRows 3",
                              "ClearLog",    "StartQueryTick", "ShowBusyPointer on"};
@@ -115,13 +115,13 @@ TEST_F(Form1Test, InputsGoBackByteForByteWhileTheEditShowsThemUnchanged) {
         "2\r\nEngCode=E1\r\n";
     std::ofstream(Config(), std::ios::binary) << bytes;
     Make();
-    EXPECT_EQ(Form().PlateText(), DecodeCp936("A1\xff\xfe"
-                                              "2"));  // what a query sends
+    EXPECT_EQ(Form().Inputs().plate, DecodeCp936("A1\xff\xfe"
+                                                 "2"));  // what a query sends
     Form().writeconfig();
     std::ifstream in(Config(), std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), bytes);
     controls.edit1 = "B2";  // the user typed over it
-    EXPECT_EQ(Form().PlateText(), "B2");
+    EXPECT_EQ(Form().Inputs().plate, "B2");
 }
 
 TEST_F(Form1Test, SavingStoresBothInputsTrimmed) {
@@ -135,8 +135,8 @@ TEST_F(Form1Test, SavingStoresBothInputsTrimmed) {
 // A close request and the end of the desktop session save the inputs; when that fails, the
 // error box says why and the user may close without saving (No, the default, keeps the window).
 TEST_F(Form1Test, ClosingSavesOrAsksWhetherToCloseWithoutSaving) {
-    const ShownBox error{"error", std::string(kTitle), ""};
-    const ShownBox question{"question", std::string(kTitle),
+    const ShownBox error{"error", std::string(kFormCaption), ""};
+    const ShownBox question{"question", std::string(kFormCaption),
                             std::string(form::kCloseWithoutSaving)};
     const struct {
         const char* name;
@@ -378,28 +378,26 @@ TEST_F(Form1Test, TheClockShowsDateAndTimeOrTheDateAloneAtMidnight) {
     }
 }
 
-// --- The query view -----------------------------------------------------------------------------
+// --- The query's record on the controls --------------------------------------------------------
 
-TEST_F(Form1Test, RowsFillLeftToRightAndWhatHasNoColumnIsDropped) {
+TEST_F(Form1Test, TheRecordsRowsAndLogAreShownAsTheyChange) {
     Make();
     QueryView& view = Form();
-    EXPECT_EQ(view.AddRow(ResultTable::Violation), 0);
-    const int row = view.AddRow(ResultTable::Violation);
-    view.SetCaption(ResultTable::Violation, row, "1");
-    for (const char* text : {"a", "b", "c", "d", "beyond the last column"}) {
-        view.AppendSubItem(ResultTable::Violation, row, text);
-    }
-    view.AppendSubItem(ResultTable::Violation, 0, "first row");
-    view.AppendSubItem(ResultTable::Violation, 7, "no such row");
-    view.AppendSubItem(ResultTable::Vehicle, 0, "no such table row");
+    view.RowAdded(ResultTable::Violation);
+    view.RowAdded(ResultTable::Violation);
+    view.CellSet(ResultTable::Violation, 1, 0, "1");
+    view.CellSet(ResultTable::Violation, 1, 1, "a");
+    view.CellSet(ResultTable::Violation, 0, 1, "first row");
+    view.LogLineAdded("a line");
     EXPECT_EQ(controls.tables[ResultTable::Violation],
-              (form::Rows{{"", "first row", "", "", ""}, {"1", "a", "b", "c", "d"}}));
+              (form::Rows{{"", "first row", "", "", ""}, {"1", "a", "", "", ""}}));
     EXPECT_TRUE(controls.tables[ResultTable::Vehicle].empty());
+    EXPECT_EQ(controls.log, Calls{"a line"});
     // A new query starts every row afresh.
     Fill("A12345", "E6789");
     Form().SpeedButton1Click();
-    EXPECT_EQ(view.AddRow(ResultTable::Violation), 0);
-    view.AppendSubItem(ResultTable::Violation, 0, "time");
+    view.RowAdded(ResultTable::Violation);
+    view.CellSet(ResultTable::Violation, 0, 1, "time");
     EXPECT_EQ(controls.tables[ResultTable::Violation], (form::Rows{{"", "time", "", "", ""}}));
 }
 
@@ -407,10 +405,10 @@ TEST_F(Form1Test, BytesThatDidNotDecodeShowAsReplacements) {
     Make();
     QueryView& view = Form();
     const std::string broken = DecodeCp936("\xff\x81");
-    view.AppendLogLine("log " + broken);
-    const int row = view.AddRow(ResultTable::Vehicle);
-    view.SetCaption(ResultTable::Vehicle, row, "c" + broken);
-    view.AppendSubItem(ResultTable::Vehicle, row, "x" + broken);
+    view.LogLineAdded("log " + broken);
+    view.RowAdded(ResultTable::Vehicle);
+    view.CellSet(ResultTable::Vehicle, 0, 0, "c" + broken);
+    view.CellSet(ResultTable::Vehicle, 0, 1, "x" + broken);
     EXPECT_EQ(controls.log, Calls{"log \uFFFD\uFFFD"});
     EXPECT_EQ(controls.tables[ResultTable::Vehicle].at(0).at(0), "c\uFFFD\uFFFD");
     EXPECT_EQ(controls.tables[ResultTable::Vehicle].at(0).at(1), "x\uFFFD\uFFFD");
@@ -421,11 +419,11 @@ TEST_F(Form1Test, BytesThatDidNotDecodeShowAsReplacements) {
 TEST_F(Form1Test, CopyingPutsTheSelectedRowsOnTheClipboard) {
     Make();
     QueryView& view = Form();
-    for (const char* caption : {"1", "2"}) {
-        const int row = view.AddRow(ResultTable::Violation);
-        view.SetCaption(ResultTable::Violation, row, caption);
-        view.AppendSubItem(ResultTable::Violation, row, "2024-03-09 10:00");
-        view.AppendSubItem(ResultTable::Violation, row, "长安街");
+    for (const int row : {0, 1}) {
+        view.RowAdded(ResultTable::Violation);
+        view.CellSet(ResultTable::Violation, row, 0, std::to_string(row + 1));
+        view.CellSet(ResultTable::Violation, row, 1, "2024-03-09 10:00");
+        view.CellSet(ResultTable::Violation, row, 2, "长安街");
     }
     const struct {
         const char* name;
@@ -469,7 +467,8 @@ TEST_F(Form1Test, TheErrorBoxAddsAFullStopAfterALastCharacterThatSortsAfterIt) {
     for (const auto& c : cases) {
         controls.boxes.clear();
         Form().ShowError(c.message);
-        EXPECT_EQ(controls.boxes, (std::vector<ShownBox>{{"error", std::string(kTitle), c.shown}}))
+        EXPECT_EQ(controls.boxes,
+                  (std::vector<ShownBox>{{"error", std::string(kFormCaption), c.shown}}))
             << c.name;
     }
 }
@@ -488,7 +487,8 @@ TEST_F(Form1Test, TheGuardShowsWhatEscapesAHandlerAndGoesOn) {
     for (const auto& c : cases) {
         controls.boxes.clear();
         EXPECT_FALSE(Form().RunGuarded(c.body)) << c.name;
-        EXPECT_EQ(controls.boxes, (std::vector<ShownBox>{{"error", std::string(kTitle), c.shown}}))
+        EXPECT_EQ(controls.boxes,
+                  (std::vector<ShownBox>{{"error", std::string(kFormCaption), c.shown}}))
             << c.name;
     }
     bool ran = false;

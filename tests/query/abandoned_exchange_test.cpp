@@ -74,7 +74,7 @@ TEST_P(AbandonedExchange, ClosesItsConnectionAndEndsItsThreadAtOnce) {
     std::this_thread::sleep_for(100ms);
     const auto abandoned = LoopbackServer::Clock::now();
     if (GetParam().abandon == Abandon::NewQuery) {
-        engine->ResetQuery();
+        engine->ResetQuery(view.Inputs());
     } else {
         engine.reset();
     }

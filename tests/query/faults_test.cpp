@@ -48,7 +48,7 @@ protected:
         options.answerBound = answerBound;
         QueryState state;
         state.QueryStage = stage;
-        engine = std::make_unique<QueryEngine>(view, options, state);
+        engine = std::make_unique<QueryEngine>(view, options, state, view.Inputs());
         testing::Tick(*engine, view, kReadBound);
         return *engine;
     }

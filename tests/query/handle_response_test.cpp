@@ -41,7 +41,7 @@ protected:
         state.RequestKind = kind;
         state.QueryStage = kind;
         state.Busy = true;
-        m_engine.emplace(view, Options(), state);
+        m_engine.emplace(view, Options(), state, view.Inputs());
         m_engine->HandleResponse(page);
     }
 
@@ -51,9 +51,16 @@ protected:
         return LogStamp(kNow) + "，系统提示：" + text;
     }
 
-    void ExpectHaltedAt(Stage stage) {
+    // Halted at `stage`'s page: not recognised, or with an error when `error` is given.
+    void ExpectHaltedAt(Stage stage, const std::string& error = {}) {
         EXPECT_TRUE(State().Busy);
         EXPECT_EQ(State().QueryStage, stage);
+        const QueryRecord& record = m_engine->Record();
+        EXPECT_EQ(record.outcome, QueryOutcome::Halted);
+        EXPECT_EQ(record.halt.cause,
+                  error.empty() ? QueryHalt::Cause::PageNotRecognised : QueryHalt::Cause::Error);
+        EXPECT_EQ(record.halt.stage, stage);
+        EXPECT_EQ(record.halt.error, error);
     }
 
     static inline const auto kNow = std::chrono::system_clock::from_time_t(1772586123);
@@ -199,7 +206,7 @@ TEST_F(HandleResponseTest, VehicleTextWithTooFewFieldsHaltsWithTheListIndexError
     EXPECT_THAT(view.Rows(ResultTable::Vehicle),
                 ElementsAre(Row{"京A12345", "小型汽车", "蓝色", "违法未处理"}));
     EXPECT_THAT(view.log, IsEmpty());
-    ExpectHaltedAt(Stage::Vehicle);
+    ExpectHaltedAt(Stage::Vehicle, "List index out of bounds (3)");
 }
 
 TEST_F(HandleResponseTest, ViolationList) {
@@ -225,7 +232,7 @@ TEST_F(HandleResponseTest, ViolationListWithTooFewFieldsLogsThenHalts) {
     const std::string page = Replaced(FixturePage("violation_list.http"), "<td>未处理</td>", "");
     EXPECT_THROW(Answer(Stage::ViolationList, page), ListIndexError);
     EXPECT_EQ(view.log.size(), 1u);
-    ExpectHaltedAt(Stage::ViolationList);
+    ExpectHaltedAt(Stage::ViolationList, "List index out of bounds (4)");
 }
 
 TEST_F(HandleResponseTest, ViolationDetailEndsTheQuery) {
@@ -266,7 +273,7 @@ TEST_F(HandleResponseTest, PagesWithoutTheirPhraseHaltTheQuery) {
            Replaced(FixturePage("violation_detail.http"), "违 法 行 为 详 细 信 息", ""));
     ExpectHaltedAt(Stage::ViolationDetail);
     EXPECT_THAT(view.log, IsEmpty());
-    EXPECT_EQ(view.tickStops, 0);
+    EXPECT_EQ(view.tickStops, 2);  // each halt stops the tick at once
 }
 
 TEST_F(HandleResponseTest, BytesThatAreNotCodePage936GoThroughAsTheirStandIns) {

@@ -80,8 +80,8 @@ TEST_F(SequencerTest, AWholeQuerySendsTheFourRequestsByteForByte) {
         Reply{ReadFixture("pages/violation_list.http")},
         Reply{ReadFixture("pages/violation_detail.http")},
     });
-    QueryEngine engine(view, OptionsFor("127.0.0.1", server.Port()));
-    engine.ResetQuery();
+    QueryEngine engine(view, OptionsFor("127.0.0.1", server.Port()), {}, view.Inputs());
+    engine.ResetQuery(view.Inputs());
     ASSERT_TRUE(RunQuery(engine, view));
     const auto requests = server.Requests();
     ASSERT_THAT(requests, SizeIs(4));
@@ -102,10 +102,11 @@ TEST_F(SequencerTest, AWholeQuerySendsTheFourRequestsByteForByte) {
 
 TEST_F(SequencerTest, ATickWhileHaltedOrAfterTheEndSendsNothingAndStopsTheTick) {
     LoopbackServer server({Reply{""}});
-    QueryEngine halted(view, OptionsFor("127.0.0.1", server.Port()), At(Stage::Vehicle, true));
+    QueryEngine halted(view, OptionsFor("127.0.0.1", server.Port()), At(Stage::Vehicle, true),
+                       view.Inputs());
     halted.Timer1Timer();
     EXPECT_EQ(view.tickStops, 1);
-    QueryEngine done(view, OptionsFor("127.0.0.1", server.Port()), At(Stage::Done));
+    QueryEngine done(view, OptionsFor("127.0.0.1", server.Port()), At(Stage::Done), view.Inputs());
     done.Timer1Timer();
     EXPECT_EQ(view.tickStops, 2);
     EXPECT_EQ(server.Connections(), 0);
@@ -119,7 +120,7 @@ TEST_F(SequencerTest, TicksWhileARequestIsOutstandingFindItBusy) {
     Reply slow{"HTTP/1.1 200 OK\r\n\r\n"};
     slow.delay = 300ms;
     LoopbackServer server({slow});
-    QueryEngine engine(view, OptionsFor("127.0.0.1", server.Port()));
+    QueryEngine engine(view, OptionsFor("127.0.0.1", server.Port()), {}, view.Inputs());
     engine.Timer1Timer();
     for (int tick = 0; tick < 5; ++tick) {
         engine.Timer1Timer();
@@ -135,9 +136,10 @@ TEST_F(SequencerTest, ANewQueryAbandonsTheRequestInFlight) {
     Reply late{ReadFixture("pages/vehicle_unprocessed.http")};
     late.delay = 300ms;
     LoopbackServer server({late, Reply{""}});
-    QueryEngine engine(view, OptionsFor("127.0.0.1", server.Port()), At(Stage::Vehicle));
+    QueryEngine engine(view, OptionsFor("127.0.0.1", server.Port()), At(Stage::Vehicle),
+                       view.Inputs());
     engine.Timer1Timer();  // the vehicle lookup, answered late
-    engine.ResetQuery();
+    engine.ResetQuery(view.Inputs());
     std::this_thread::sleep_for(500ms);  // the late answer has come and gone
     Tick(engine, view);
     EXPECT_EQ(engine.State().QueryStage, Stage::Vehicle);
@@ -148,7 +150,8 @@ TEST_F(SequencerTest, ANewQueryAbandonsTheRequestInFlight) {
 
 TEST_F(SequencerTest, ARefusedConnectionIsLoggedAndTheNextTickStartsOver) {
     const testing::ClosedLoopbackPort closed;
-    QueryEngine engine(view, OptionsFor("127.0.0.1", closed.Port()), At(Stage::ViolationList));
+    QueryEngine engine(view, OptionsFor("127.0.0.1", closed.Port()), At(Stage::ViolationList),
+                       view.Inputs());
     Tick(engine, view);
     const std::string failure =
         LogStamp(kNow) + "，连接网站失败:" + std::to_string(testing::loopback::kConnectionRefused);
@@ -162,8 +165,8 @@ TEST_F(SequencerTest, ARefusedConnectionIsLoggedAndTheNextTickStartsOver) {
 
 TEST_F(SequencerTest, AServerThatClosesWithoutAnsweringStillMovesPastThePortal) {
     LoopbackServer server({Reply{""}});
-    QueryEngine engine(view, OptionsFor("127.0.0.1", server.Port()));
-    engine.ResetQuery();
+    QueryEngine engine(view, OptionsFor("127.0.0.1", server.Port()), {}, view.Inputs());
+    engine.ResetQuery(view.Inputs());
     Tick(engine, view);
     EXPECT_EQ(engine.State().QueryStage, Stage::Vehicle);
     EXPECT_FALSE(engine.State().Busy);
@@ -171,8 +174,9 @@ TEST_F(SequencerTest, AServerThatClosesWithoutAnsweringStillMovesPastThePortal) 
 }
 
 TEST_F(SequencerTest, AHostThatCannotBeLookedUpHaltsTheQuerySilently) {
-    QueryEngine engine(view, OptionsFor(std::string(testing::kUnresolvableHost), 80));
-    engine.ResetQuery();
+    QueryEngine engine(view, OptionsFor(std::string(testing::kUnresolvableHost), 80), {},
+                       view.Inputs());
+    engine.ResetQuery(view.Inputs());
     ASSERT_TRUE(RunQuery(engine, view));
     EXPECT_THAT(view.log, ElementsAre(StartLine(view)));
     EXPECT_TRUE(engine.State().Busy);
@@ -188,8 +192,8 @@ TEST_F(SequencerTest, AConnectionLooksUpTheHostNameItIsGiven) {
         EngineOptions options = OptionsFor("", 0);
         options.site.reset();
         options.hosts.portal = c.portal;
-        QueryEngine engine(view, options);
-        engine.ResetQuery();
+        QueryEngine engine(view, options, {}, view.Inputs());
+        engine.ResetQuery(view.Inputs());
         Tick(engine, view);
         // Found, the connection is made (or refused) and the query moves on or starts over;
         // not found, it halts with Busy on.
@@ -197,28 +201,45 @@ TEST_F(SequencerTest, AConnectionLooksUpTheHostNameItIsGiven) {
     }
 }
 
-TEST_F(SequencerTest, TheLastExchangesOutcomeTellsAHaltedLookupFromAnUnrecognisedPage) {
-    using Outcome = TransferResult::Outcome;
+// The record tells a query halted by a name lookup from one halted at a page it did not
+// recognise, and both from one that is still trying to connect.
+TEST_F(SequencerTest, TheRecordTellsHowTheLastExchangeEnded) {
+    using Cause = QueryHalt::Cause;
     LoopbackServer notFound({Reply{"HTTP/1.1 200 OK\r\n\r\nno such vehicle"}});
     const testing::ClosedLoopbackPort closed;
     const struct {
         SiteAddress site;
-        Outcome outcome;
-        bool halted;
+        QueryOutcome outcome;
+        Cause cause;
+        const char* statusLine;
     } cases[] = {
-        {{std::string(testing::kUnresolvableHost), 80}, Outcome::LookupFailed, true},
-        {{"127.0.0.1", notFound.Port()}, Outcome::Answered, true},
-        {{"127.0.0.1", closed.Port()}, Outcome::ConnectFailed, false},
+        {{std::string(testing::kUnresolvableHost), 80},
+         QueryOutcome::Halted,
+         Cause::LookupFailed,
+         ""},
+        {{"127.0.0.1", notFound.Port()},
+         QueryOutcome::Halted,
+         Cause::PageNotRecognised,
+         "HTTP/1.1 200 OK"},
+        {{"127.0.0.1", closed.Port()}, QueryOutcome::Connecting, Cause::None, ""},
     };
     for (const auto& c : cases) {
         EngineOptions options = OptionsFor(c.site.host, c.site.port);
-        QueryEngine engine(view, options, At(Stage::Vehicle));
-        EXPECT_EQ(engine.LastExchangeOutcome(), std::nullopt);
+        QueryEngine engine(view, options, At(Stage::Vehicle), view.Inputs());
+        EXPECT_EQ(engine.Record().outcome, QueryOutcome::Running);
         Tick(engine, view);
-        EXPECT_EQ(engine.LastExchangeOutcome(), c.outcome) << c.site.host;
-        EXPECT_EQ(engine.State().Busy, c.halted) << c.site.host;
-        engine.ResetQuery();
-        EXPECT_EQ(engine.LastExchangeOutcome(), std::nullopt);
+        const QueryRecord& record = engine.Record();
+        EXPECT_EQ(record.outcome, c.outcome) << c.site.host;
+        EXPECT_EQ(record.halt.cause, c.cause) << c.site.host;
+        EXPECT_EQ(record.halt.statusLine, c.statusLine) << c.site.host;
+        EXPECT_EQ(record.host, c.site.host);
+        EXPECT_EQ(engine.State().Busy, c.outcome == QueryOutcome::Halted) << c.site.host;
+        if (c.outcome == QueryOutcome::Halted) {
+            EXPECT_EQ(record.halt.stage, Stage::Vehicle);
+        }
+        engine.ResetQuery(view.Inputs());
+        EXPECT_EQ(engine.Record().outcome, QueryOutcome::Running);
+        EXPECT_EQ(engine.Record().halt.cause, Cause::None);
     }
 }
 
@@ -228,7 +249,7 @@ TEST_F(SequencerTest, AServerThatNeverClosesIsCutByTheReadBound) {
     LoopbackServer server({vehicle});
     EngineOptions options = OptionsFor("127.0.0.1", server.Port());
     options.readBound = 300ms;
-    QueryEngine engine(view, options, At(Stage::Vehicle));
+    QueryEngine engine(view, options, At(Stage::Vehicle), view.Inputs());
     Tick(engine, view);
     EXPECT_EQ(engine.State().QueryStage, Stage::ViolationList);  // what arrived was handled
     EXPECT_EQ(engine.State().SessionCookie, " JSESSIONID=4F2A9C");
@@ -236,14 +257,14 @@ TEST_F(SequencerTest, AServerThatNeverClosesIsCutByTheReadBound) {
 
 TEST_F(SequencerTest, ProvinceCodeFollowsTheSelectedItemAndIsKeptWithoutOne) {
     LoopbackServer server({Reply{""}});
-    QueryEngine engine(view, OptionsFor("127.0.0.1", server.Port()));
+    QueryEngine engine(view, OptionsFor("127.0.0.1", server.Port()), {}, view.Inputs());
     const struct {
         int index;
         const char* sf;
     } steps[] = {{-1, ""}, {5, "21"}, {-1, "21"}, {32, "21"}, {31, "71"}, {0, "11"}};
     for (const auto& step : steps) {
         view.provinceIndex = step.index;
-        engine.ResetQuery();
+        engine.ResetQuery(view.Inputs());
         Tick(engine, view);  // the portal: any answer moves on
         Tick(engine, view);  // the empty answer leaves the query halted
         EXPECT_EQ(BodyOf(server.Requests().back()),
@@ -266,7 +287,8 @@ TEST_F(SequencerTest, InputsAreSentByteForByteWithoutEscaping) {
     for (const auto& c : cases) {
         view.plate = c.plate;
         view.engine = c.engine;
-        QueryEngine engine(view, OptionsFor("127.0.0.1", server.Port()), At(Stage::Vehicle));
+        QueryEngine engine(view, OptionsFor("127.0.0.1", server.Port()), At(Stage::Vehicle),
+                           view.Inputs());
         Tick(engine, view);
         const std::string request = server.Requests().back();
         const std::string body = EncodeCp936("sf=11&carno=" + c.carno + "&fdjh=" + c.fdjh);
@@ -289,7 +311,8 @@ TEST_F(SequencerTest, ValuesFromTheSiteGoBackByteForByte) {
     const std::string list =
         Replaced(ReadFixture("pages/violation_list.http"), "wzcx_detail.jsp?id=1'", path + "'");
     LoopbackServer server({Reply{vehicle}, Reply{list}, Reply{""}});
-    QueryEngine engine(view, OptionsFor("127.0.0.1", server.Port()), At(Stage::Vehicle));
+    QueryEngine engine(view, OptionsFor("127.0.0.1", server.Port()), At(Stage::Vehicle),
+                       view.Inputs());
     Tick(engine, view);
     Tick(engine, view);
     Tick(engine, view);

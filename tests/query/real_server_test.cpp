@@ -61,7 +61,7 @@ protected:
         view->plate = "a12345";
         view->engine = "12345六";
         QueryEngine engine(*view, options);
-        engine.ResetQuery();
+        engine.ResetQuery(view->Inputs());
         EXPECT_TRUE(testing::RunQuery(engine, *view));
         EXPECT_EQ(engine.State().QueryStage, Stage::Done);
         return server.Requests();

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/case_name.h"
-
 #include "tests/support/recording_view.h"
 
 namespace quorvin {
@@ -13,7 +12,15 @@ namespace {
 using namespace std::string_literals;
 using ::testing::ElementsAre;
 using testing::RecordingView;
-using Row = RecordingView::Row;
+
+// A record written as the engine writes it, each change shown to a recording view.
+struct RecordedRows {
+    QueryRecord record;
+    RecordingView view;
+    RecordWriter writer{record, view};
+
+    const std::vector<Row>& Rows(ResultTable table) const { return record.Rows(table); }
+};
 
 struct SplitCase {
     const char* name;
@@ -43,10 +50,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::CaseName());
 
 TEST(ShowVehicle, FillsTheRowAndTellsTheUnprocessedStatus) {
-    RecordingView view;
-    EXPECT_TRUE(ShowVehicle(view, "京A12345", "小型汽车、蓝色、2027-06-30、违法未处理、"));
-    EXPECT_FALSE(ShowVehicle(view, "沪B67890", "小型汽车、蓝色、2027-06-30、正常、"));
-    EXPECT_FALSE(ShowVehicle(view, "沪B67890", "小型汽车、蓝色、2027-06-30、违法未处理 "));
+    RecordedRows view;
+    EXPECT_TRUE(ShowVehicle(view.writer, "京A12345", "小型汽车、蓝色、2027-06-30、违法未处理、"));
+    EXPECT_FALSE(ShowVehicle(view.writer, "沪B67890", "小型汽车、蓝色、2027-06-30、正常、"));
+    EXPECT_FALSE(ShowVehicle(view.writer, "沪B67890", "小型汽车、蓝色、2027-06-30、违法未处理 "));
     EXPECT_THAT(view.Rows(ResultTable::Vehicle),
                 ElementsAre(Row{"京A12345", "小型汽车", "蓝色", "2027-06-30", "违法未处理"},
                             Row{"沪B67890", "小型汽车", "蓝色", "2027-06-30", "正常"},
@@ -54,19 +61,19 @@ TEST(ShowVehicle, FillsTheRowAndTellsTheUnprocessedStatus) {
 }
 
 TEST(ShowVehicle, UsesTheFirstFourOfFiveFields) {
-    RecordingView view;
-    EXPECT_TRUE(ShowVehicle(view, "京A1", "a、b、c、违法未处理、e"));
+    RecordedRows view;
+    EXPECT_TRUE(ShowVehicle(view.writer, "京A1", "a、b、c、违法未处理、e"));
     EXPECT_THAT(view.Rows(ResultTable::Vehicle),
                 ElementsAre(Row{"京A1", "a", "b", "c", "违法未处理"}));
 }
 
 TEST(ShowVehicle, FewerThanFourFieldsFailOnTheStatusAfterFillingTheRow) {
     for (const std::string text : {"a、b、c", "a", ""}) {
-        RecordingView view;
+        RecordedRows view;
         EXPECT_THROW(
             {
                 try {
-                    ShowVehicle(view, "京A1", text);
+                    ShowVehicle(view.writer, "京A1", text);
                 } catch (const ListIndexError& e) {
                     EXPECT_STREQ(e.what(), "List index out of bounds (3)");
                     throw;
@@ -82,19 +89,19 @@ TEST(ShowVehicle, FewerThanFourFieldsFailOnTheStatusAfterFillingTheRow) {
 }
 
 TEST(ShowViolation, FillsTheRowFromFiveFields) {
-    RecordingView view;
-    ShowViolation(view, "1、2026-11-0208:15、南站停车场Ⅱ区、违反禁令标志指示的、未处理、");
+    RecordedRows view;
+    ShowViolation(view.writer, "1、2026-11-0208:15、南站停车场Ⅱ区、违反禁令标志指示的、未处理、");
     EXPECT_THAT(
         view.Rows(ResultTable::Violation),
         ElementsAre(Row{"1", "2026-11-0208:15", "南站停车场Ⅱ区", "违反禁令标志指示的", "未处理"}));
 }
 
 TEST(ShowViolation, AMissingFieldFailsAndTheRowStaysAsFilled) {
-    RecordingView view;
-    EXPECT_THROW(ShowViolation(view, "1、t、p"), ListIndexError);
+    RecordedRows view;
+    EXPECT_THROW(ShowViolation(view.writer, "1、t、p"), ListIndexError);
     EXPECT_THAT(view.Rows(ResultTable::Violation), ElementsAre(Row{"1", "t", "p"}));
     try {
-        ShowViolation(view, "");
+        ShowViolation(view.writer, "");
         FAIL();
     } catch (const ListIndexError& e) {
         EXPECT_STREQ(e.what(), "List index out of bounds (0)");
@@ -111,8 +118,8 @@ struct DetailCase {
 class ShowViolationDetailCases : public ::testing::TestWithParam<DetailCase> {};
 
 TEST_P(ShowViolationDetailCases, PutsEachValueInItsColumn) {
-    RecordingView view;
-    ShowViolationDetail(view, GetParam().text);
+    RecordedRows view;
+    ShowViolationDetail(view.writer, GetParam().text);
     EXPECT_THAT(view.Rows(ResultTable::ViolationDetail), ElementsAre(GetParam().row));
 }
 

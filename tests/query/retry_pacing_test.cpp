@@ -40,7 +40,7 @@ protected:
         options.readBound = 2s;
         options.clock = [] { return kNow; };
         options.pacingClock = [this] { return now; };
-        return std::make_unique<QueryEngine>(view, options);
+        return std::make_unique<QueryEngine>(view, options, QueryState{}, view.Inputs());
     }
 
     // One tick; whether it sent a request (and dealt with its outcome).
@@ -140,7 +140,7 @@ TEST_F(RetryPacing, ANewQueryStartsTheSpacingAfresh) {
         ASSERT_TRUE(Attempt(*engine));
     }
     EXPECT_FALSE(Attempt(*engine));
-    engine->ResetQuery();
+    engine->ResetQuery(view.Inputs());
     EXPECT_TRUE(Attempt(*engine));
 }
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/window/window_driver.h"
+#include "tests/window/window_driver.h"
 #include "win32/tform1.h"
 
 namespace quorvin::testing {
@@ -19,7 +19,8 @@ public:
     void Show(EngineOptions options, const std::filesystem::path& config) override;
     bool Close() override;
     void Destroy() override;
-    QueryView& View() override { return m_form->Form(); }
+    form::Form1& Form() override { return m_form->Form(); }
+    form::Controls& Controls() override { return *m_form; }
 
     std::string Text(Control control) override;
     void SetText(Control control, const std::string& utf8) override;
@@ -65,7 +66,6 @@ public:
     // The window and one of its controls, for the Win32 window's own tests.
     HWND Window() const { return m_form->Handle(); }
     HWND Item(Control control) const;
-    win32::TForm1& Form() { return *m_form; }
     // Runs every message that is waiting, as the program's message loop would.
     void Pump();
 

@@ -1,6 +1,6 @@
 // The Win32 window's own side of its controls: their classes and styles, the font it asks for,
 // the status bar's parts, the picture button under the mouse, the icons, and the clock's text
-// in a few locales. What both windows share is in tests/support/window/window_cases.cpp.
+// in a few locales. What both windows share is in tests/window/window_cases.cpp.
 #include <windows.h>
 
 #include <commctrl.h>

@@ -1,10 +1,11 @@
-// Both windows against a site that misbehaves: they go on while it never answers, and a new
-// query leaves the old one's late answer unshown.
+// Both windows against a site that misbehaves: they go on while it never answers, a new query
+// leaves the old one's late answer unshown, and a query shows what it sent whatever the user
+// types while it runs.
 #include <set>
 
 #include "base/text.h"
 #include "tests/support/fixtures.h"
-#include "tests/support/window/window_case.h"
+#include "tests/window/window_case.h"
 
 namespace quorvin::testing {
 namespace {
@@ -58,6 +59,31 @@ TEST_F(WindowCase, ANewQueryAbandonsTheOneInFlight) {
     EXPECT_EQ(vehicle[0][0], "京B67890");
     EXPECT_TRUE(driver->Rows(ResultTable::Violation).empty());
     EXPECT_EQ(LineCount(Log()), 2);
+}
+
+// Edits made while the site is answering change nothing of the query under way: its rows are
+// those of the vehicle it asked for, and its start line named what it sent.
+TEST_F(WindowCase, EditsWhileTheAnswerIsOnItsWayLeaveTheQueryAsSent) {
+    Reply vehicle{ReadFixture("pages/vehicle_normal.http")};  // 沪B67890
+    vehicle.delay = 500ms;
+    LoopbackServer site({Reply{""}, vehicle});
+    EngineOptions options = Options();
+    options.site = SiteAddress{"127.0.0.1", site.Port()};
+    Show(std::move(options));
+    driver->ChooseProvince(8);  // 沪
+    Fill("b67890", "E6789");
+    driver->Click();
+    ASSERT_TRUE(driver->WaitUntil([&site] { return site.Requests().size() >= 2; }, 5s));
+    // A plate that is still a prefix of the one the site prints, and another province.
+    driver->SetText(Control::Edit1, "b6789");
+    driver->ChooseProvince(0);  // 京
+    ASSERT_TRUE(driver->WaitUntil([this] { return !driver->QueryTickOn(); }, 5s));
+    const Rows rows = driver->Rows(ResultTable::Vehicle);
+    ASSERT_EQ(rows.size(), 1u) << Log();
+    EXPECT_EQ(rows[0],
+              (std::vector<std::string>{"沪B67890", "小型汽车", "蓝色", "2027-06-30", "正常"}));
+    EXPECT_TRUE(Line(Log(), 0).ends_with("：机动车沪b67890开始查询")) << Log();
+    EXPECT_NE(site.Requests().at(1).find("&carno=b67890&"), std::string::npos);
 }
 
 // The pointer says "working" while the query is under way, and is the ordinary one again once

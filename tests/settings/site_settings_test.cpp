@@ -1,6 +1,6 @@
 // The site's host names from config.ini's [Site] section: what counts as a host name, what is
 // read where keys are missing or refused, and that the names read go into the requests' bytes.
-#include "form/site_names.h"
+#include "settings/site_settings.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -16,7 +16,7 @@
 #include "tests/support/recording_view.h"
 #include "tests/support/temporary_folder.h"
 
-namespace quorvin::form {
+namespace quorvin {
 namespace {
 
 namespace fs = std::filesystem;
@@ -177,7 +177,7 @@ TEST_F(SiteHostsTest, TheNamedHostsGoIntoEveryRequestByteForByte) {
     options.hosts = ReadSiteHosts(config);
     options.site = SiteAddress{"127.0.0.1", server.Port()};
     QueryEngine engine(view, options);
-    engine.ResetQuery();
+    engine.ResetQuery(view.Inputs());
     ASSERT_TRUE(testing::RunQuery(engine, view));
     const std::vector<std::string> requests = server.Requests();
     ASSERT_EQ(requests.size(), 4u);
@@ -189,4 +189,4 @@ TEST_F(SiteHostsTest, TheNamedHostsGoIntoEveryRequestByteForByte) {
 }
 
 }  // namespace
-}  // namespace quorvin::form
+}  // namespace quorvin

@@ -1,4 +1,4 @@
-#include "form/site_names.h"
+#include "settings/site_settings.h"
 
 #include <algorithm>
 #include <optional>
@@ -7,7 +7,7 @@
 #include "base/text.h"
 #include "settings/settings_file.h"
 
-namespace quorvin::form {
+namespace quorvin {
 namespace {
 
 constexpr std::size_t kLongestHostName = 253;
@@ -55,4 +55,4 @@ SiteHosts ReadSiteHosts(const std::filesystem::path& config) {
     return settings.hosts;
 }
 
-}  // namespace quorvin::form
+}  // namespace quorvin

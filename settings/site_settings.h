@@ -10,7 +10,7 @@
 
 #include "query/site.h"
 
-namespace quorvin::form {
+namespace quorvin {
 
 // Whether `name` can stand as a host name: 1 to 253 characters, each an ASCII letter, a digit,
 // a hyphen or a dot (a dotted IPv4 address is one too).
@@ -41,4 +41,4 @@ public:
 // SiteHostError rather than letting the query go to a site the user did not name.
 SiteHosts ReadSiteHosts(const std::filesystem::path& config);
 
-}  // namespace quorvin::form
+}  // namespace quorvin

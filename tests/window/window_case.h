@@ -14,7 +14,7 @@
 
 #include "tests/support/loopback_server.h"
 #include "tests/support/temporary_folder.h"
-#include "tests/support/window/window_driver.h"
+#include "tests/window/window_driver.h"
 
 namespace quorvin::testing {
 
@@ -61,9 +61,9 @@ protected:
     // One row in each table, as a query would have left them.
     void FillTables() {
         for (const ResultTable table : kTables) {
-            const int row = driver->View().AddRow(table);
-            driver->View().SetCaption(table, row, "caption");
-            driver->View().AppendSubItem(table, row, "field");
+            const int row = driver->Controls().AddRow(table);
+            driver->Controls().SetCell(table, row, 0, "caption");
+            driver->Controls().SetCell(table, row, 1, "field");
         }
     }
     size_t AllRows() {

@@ -7,7 +7,7 @@
 #include "base/text.h"
 #include "form/form_texts.h"
 #include "settings/settings_file.h"
-#include "tests/support/window/window_case.h"
+#include "tests/window/window_case.h"
 
 namespace quorvin::testing {
 namespace {
@@ -89,7 +89,7 @@ TEST_F(WindowCase, BytesThatDoNotDecodeShowAsReplacementsAndGoBackUnchanged) {
                   .find("\uFFFD"
                         "2\u20AC\uFFFD"),
               std::string::npos);
-    EXPECT_EQ(driver->View().PlateText(), DecodeCp936(value));  // what is sent
+    EXPECT_EQ(driver->Form().Inputs().plate, DecodeCp936(value));  // what is sent
     ASSERT_TRUE(driver->Close());
     EXPECT_EQ(ReadBytes(ConfigPath()), bytes);
     driver->Destroy();
@@ -104,11 +104,12 @@ TEST_F(WindowCase, BytesThatDoNotDecodeShowAsReplacementsAndGoBackUnchanged) {
 TEST_F(WindowCase, RowsAndLogShowBytesThatDidNotDecodeAsReplacements) {
     Show();
     const std::string broken = DecodeCp936("\xff\x81");
-    driver->View().AppendLogLine("log " + broken);
-    const int row = driver->View().AddRow(ResultTable::Vehicle);
+    QueryView& view = driver->Form();  // as the engine tells it of its record
+    view.LogLineAdded("log " + broken);
+    view.RowAdded(ResultTable::Vehicle);
     // A caption of replacement characters alone reads back empty under Wine: "c" leads it.
-    driver->View().SetCaption(ResultTable::Vehicle, row, "c" + broken);
-    driver->View().AppendSubItem(ResultTable::Vehicle, row, "x" + broken);
+    view.CellSet(ResultTable::Vehicle, 0, 0, "c" + broken);
+    view.CellSet(ResultTable::Vehicle, 0, 1, "x" + broken);
     EXPECT_EQ(Log(), "log \uFFFD\uFFFD");
     EXPECT_EQ(driver->Rows(ResultTable::Vehicle).at(0).at(0), "c\uFFFD\uFFFD");
     EXPECT_EQ(driver->Rows(ResultTable::Vehicle).at(0).at(1), "x\uFFFD\uFFFD");

@@ -1,10 +1,10 @@
-// What both windows do with the query view: inputs read as typed, rows and log lines shown as
-// plain text, the log's limit, the clock, and copying rows.
+// What both windows' controls do with what crosses form::Controls: inputs read as typed, rows
+// and log lines shown as plain text, the log's limit, the clock, and copying rows.
 #include <ctime>
 
 #include "form/form_layout.h"
 #include "form/form_texts.h"
-#include "tests/support/window/window_case.h"
+#include "tests/window/window_case.h"
 
 namespace quorvin::testing {
 namespace {
@@ -20,8 +20,8 @@ struct ProvinceCase {
 TEST_F(WindowCase, InputsCrossAsUtf8AsTypedAndTheProvinceAsShown) {
     Show();
     Fill(" a12345 ", "发动机 6789");
-    EXPECT_EQ(driver->View().PlateText(), " a12345 ");
-    EXPECT_EQ(driver->View().EngineText(), "发动机 6789");
+    EXPECT_EQ(driver->Form().Inputs().plate, " a12345 ");
+    EXPECT_EQ(driver->Form().Inputs().engine, "发动机 6789");
     // Typed text selects no item, even an item's own character once the focus has left.
     const ProvinceCase cases[] = {
         {"first item", 0, nullptr, "京", 0},
@@ -37,20 +37,20 @@ TEST_F(WindowCase, InputsCrossAsUtf8AsTypedAndTheProvinceAsShown) {
             driver->SetText(Control::ComboBox1, c.typed);
             driver->Focus(Control::Edit1);
         }
-        EXPECT_EQ(driver->View().ProvinceText(), c.text) << c.name;
-        EXPECT_EQ(driver->View().ProvinceIndex(), c.index) << c.name;
+        EXPECT_EQ(driver->Form().Inputs().provinceText, c.text) << c.name;
+        EXPECT_EQ(driver->Form().Inputs().provinceIndex, c.index) << c.name;
     }
 }
 
-TEST_F(WindowCase, RowsFillLeftToRightAndAPartRowStays) {
+TEST_F(WindowCase, RowsAreAddedEmptyAndFilledCellByCell) {
     Show();
-    QueryView& view = driver->View();
-    EXPECT_EQ(view.AddRow(ResultTable::Violation), 0);
-    const int row = view.AddRow(ResultTable::Violation);
+    form::Controls& controls = driver->Controls();
+    EXPECT_EQ(controls.AddRow(ResultTable::Violation), 0);
+    const int row = controls.AddRow(ResultTable::Violation);
     ASSERT_EQ(row, 1);
-    view.SetCaption(ResultTable::Violation, row, "1");
-    view.AppendSubItem(ResultTable::Violation, row, "2024-03-09 10:00");
-    view.AppendSubItem(ResultTable::Violation, row, "长安街");
+    controls.SetCell(ResultTable::Violation, row, 0, "1");
+    controls.SetCell(ResultTable::Violation, row, 1, "2024-03-09 10:00");
+    controls.SetCell(ResultTable::Violation, row, 2, "长安街");
     EXPECT_EQ(driver->Rows(ResultTable::Violation),
               (Rows{{"", "", "", "", ""}, {"1", "2024-03-09 10:00", "长安街", "", ""}}));
     EXPECT_TRUE(driver->Rows(ResultTable::Vehicle).empty());
@@ -60,24 +60,23 @@ TEST_F(WindowCase, RowsFillLeftToRightAndAPartRowStays) {
 TEST_F(WindowCase, SiteTextsAreShownLiterally) {
     Show();
     const std::string markup = "<b>粗</b><img src=\"x.png\"><a href=\"http://x/\">链接</a>&amp;";
-    driver->View().AppendLogLine("first");
-    driver->View().AppendLogLine(markup);
-    const int row = driver->View().AddRow(ResultTable::Vehicle);
-    driver->View().SetCaption(ResultTable::Vehicle, row, markup);
+    driver->Controls().AppendLogLine("first");
+    driver->Controls().AppendLogLine(markup);
+    const int row = driver->Controls().AddRow(ResultTable::Vehicle);
+    driver->Controls().SetCell(ResultTable::Vehicle, row, 0, markup);
     EXPECT_EQ(Log(), "first\n" + markup);
     EXPECT_EQ(driver->Rows(ResultTable::Vehicle).at(0).at(0), markup);
 }
 
 TEST_F(WindowCase, TheLogKeepsItsLastTenThousandLines) {
     Show();
-    for (int line = 0; line < form::kLogLineLimit + 5; ++line) {
-        driver->View().AppendLogLine("line " + std::to_string(line));
+    for (int line = 0; line < kLogLineLimit + 5; ++line) {
+        driver->Controls().AppendLogLine("line " + std::to_string(line));
     }
     const std::string log = Log();
-    EXPECT_EQ(LineCount(log), form::kLogLineLimit);
+    EXPECT_EQ(LineCount(log), kLogLineLimit);
     EXPECT_EQ(Line(log, 0), "line 5");
-    EXPECT_EQ(Line(log, form::kLogLineLimit - 1),
-              "line " + std::to_string(form::kLogLineLimit + 4));
+    EXPECT_EQ(Line(log, kLogLineLimit - 1), "line " + std::to_string(kLogLineLimit + 4));
 }
 
 // The clock panel shows the injected time as the window formats it in the user's locale (the
@@ -102,11 +101,11 @@ TEST_F(WindowCase, TheClockShowsTheInjectedTime) {
 // separated by tabs.
 TEST_F(WindowCase, CopyingARowWithTheKeysOrTheMenu) {
     Show();
-    QueryView& view = driver->View();
+    form::Controls& controls = driver->Controls();
     for (const ResultTable table : {ResultTable::Vehicle, ResultTable::Violation}) {
-        const int row = view.AddRow(table);
-        view.SetCaption(table, row, table == ResultTable::Vehicle ? "京A12345" : "1");
-        view.AppendSubItem(table, row, "长安街");
+        const int row = controls.AddRow(table);
+        controls.SetCell(table, row, 0, table == ResultTable::Vehicle ? "京A12345" : "1");
+        controls.SetCell(table, row, 1, "长安街");
     }
     driver->SelectRow(ResultTable::Vehicle, 0);
     driver->PressCopy(ResultTable::Vehicle);
@@ -121,11 +120,11 @@ TEST_F(WindowCase, CopyingARowWithTheKeysOrTheMenu) {
 TEST_F(WindowCase, AShortenedCellShowsItsWholeTextAsATooltip) {
     Show();
     const std::string place = "长安街与府右街交叉口往东二百米路南辅路公交站台";
-    QueryView& view = driver->View();
-    const int row = view.AddRow(ResultTable::Violation);
-    view.SetCaption(ResultTable::Violation, row, "1");
-    view.AppendSubItem(ResultTable::Violation, row, "10:00");
-    view.AppendSubItem(ResultTable::Violation, row, place);
+    form::Controls& controls = driver->Controls();
+    const int row = controls.AddRow(ResultTable::Violation);
+    controls.SetCell(ResultTable::Violation, row, 0, "1");
+    controls.SetCell(ResultTable::Violation, row, 1, "10:00");
+    controls.SetCell(ResultTable::Violation, row, 2, place);
     EXPECT_EQ(driver->CellTooltip(ResultTable::Violation, row, 2), place);
     EXPECT_EQ(driver->CellTooltip(ResultTable::Violation, row, 1), "");
     EXPECT_EQ(driver->CellTooltip(ResultTable::Violation, row, 2), place);

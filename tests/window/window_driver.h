@@ -12,9 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "form/controls.h"
+#include "form/form1.h"
 #include "form/form_layout.h"
 #include "query/engine_options.h"
-#include "query/query_view.h"
 
 namespace quorvin::testing {
 
@@ -75,7 +76,9 @@ public:
     virtual bool Close() = 0;
     // Drops the window without asking.
     virtual void Destroy() = 0;
-    virtual QueryView& View() = 0;
+    // The window's rules, and its controls as it gives them to the rules.
+    virtual form::Form1& Form() = 0;
+    virtual form::Controls& Controls() = 0;
 
     // The text of a control (for Form1 its caption, for ComboBox1 its field, for Memo1 the log
     // with "\n" between lines); SetText types over an edit or the province field.

@@ -1,11 +1,11 @@
-#include "form/input_check.h"
+#include "query/tables.h"
 
 #include "base/text.h"
 
-namespace quorvin::form {
+namespace quorvin {
 
 bool IsQueryInputValid(std::string_view plate, std::string_view engine) {
     return !Trim(plate).empty() && !Trim(engine).empty();
 }
 
-}  // namespace quorvin::form
+}  // namespace quorvin

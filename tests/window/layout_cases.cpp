@@ -6,7 +6,7 @@
 #include "form/form_layout.h"
 #include "form/form_texts.h"
 #include "query/provinces.h"
-#include "tests/support/window/window_case.h"
+#include "tests/window/window_case.h"
 
 namespace quorvin::testing {
 namespace {

@@ -6,7 +6,7 @@
 #include "form/form_texts.h"
 #include "query/site.h"
 #include "tests/support/fixtures.h"
-#include "tests/support/window/window_case.h"
+#include "tests/window/window_case.h"
 
 namespace quorvin::testing {
 namespace {
@@ -128,7 +128,7 @@ TEST_P(StartQuery, ClearsTablesAndLogAndStartsAtTheFirstStage) {
     driver->Click();
     ASSERT_TRUE(driver->WaitUntil([this] { return !driver->QueryTickOn(); }, 5s));
     FillTables();
-    driver->View().AppendLogLine("an earlier query");
+    driver->Controls().AppendLogLine("an earlier query");
     Fill(" A12345 ", "E6789");
 
     Pull(*driver, trigger);
@@ -173,7 +173,7 @@ TEST_F(WindowCase, TheButtonLeavesTheFocusWhereItWas) {
     driver->Click();
     EXPECT_EQ(driver->Focused(), Control::Edit2);
     EXPECT_TRUE(driver->QueryTickOn());
-    driver->View().StopQueryTick();  // as the engine does when the query ends
+    driver->Controls().StopQueryTick();  // as Form1 does when the query ends
     EXPECT_FALSE(driver->QueryTickOn());
 }
 

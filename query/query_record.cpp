@@ -1,0 +1,44 @@
+#include "query/query_record.h"
+
+namespace quorvin {
+
+int RecordWriter::AddRow(ResultTable table) {
+    std::vector<Row>& rows = m_record.tables[TableIndex(table)];
+    rows.emplace_back(1);
+    m_view.RowAdded(table);
+    return static_cast<int>(rows.size()) - 1;
+}
+
+void RecordWriter::SetCaption(ResultTable table, int row, const std::string& text) {
+    RowAt(table, row).front() = text;
+    m_view.CellSet(table, row, 0, text);
+}
+
+void RecordWriter::AppendSubItem(ResultTable table, int row, const std::string& text) {
+    Row& cells = RowAt(table, row);
+    if (cells.size() >= static_cast<std::size_t>(kColumnCount)) {
+        return;
+    }
+    cells.push_back(text);
+    m_view.CellSet(table, row, static_cast<int>(cells.size()) - 1, text);
+}
+
+void RecordWriter::AppendLogLine(const std::string& line) {
+    m_record.log.push_back(line);
+    if (m_record.log.size() > static_cast<std::size_t>(kLogLineLimit)) {
+        m_record.log.pop_front();
+    }
+    m_view.LogLineAdded(line);
+}
+
+void RecordWriter::SetOutcome(QueryOutcome outcome, QueryHalt halt) {
+    m_record.outcome = outcome;
+    m_record.halt = std::move(halt);
+    m_view.OutcomeChanged(m_record);
+}
+
+Row& RecordWriter::RowAt(ResultTable table, int row) {
+    return m_record.tables[TableIndex(table)].at(static_cast<std::size_t>(row));
+}
+
+}  // namespace quorvin

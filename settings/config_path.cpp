@@ -1,0 +1,33 @@
+#include "settings/config_path.h"
+
+#include <system_error>
+
+#include "base/platform/user_folders.h"
+
+namespace quorvin {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kConfigName = "config.ini";
+
+// A program installed by an install or a package sits in bin/ beside share/quorvin/.
+bool IsInstalledTree(const fs::path& programPath) {
+    const fs::path folder = programPath.parent_path();
+    std::error_code error;
+    return folder.filename() == "bin" &&
+           fs::is_directory(folder.parent_path() / "share" / "quorvin", error);
+}
+
+}  // namespace
+
+fs::path ConfigPath(const fs::path& programPath) {
+    if (IsInstalledTree(programPath)) {
+        if (const fs::path userFolder = platform::UserConfigFolder(); !userFolder.empty()) {
+            return userFolder / "quorvin" / kConfigName;
+        }
+    }
+    return programPath.parent_path() / kConfigName;
+}
+
+}  // namespace quorvin
