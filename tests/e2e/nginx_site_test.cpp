@@ -81,7 +81,7 @@ TEST_F(EngineThroughNginx, NginxSendsThePageChunkedInPiecesOfItsOwn) {
     EXPECT_TRUE(SaysChunked(raw));
 
     const std::vector<size_t> sizes = ChunkSizes(BodyOf(raw));
-    EXPECT_GT(sizes.size(), 3u);
+    ASSERT_GT(sizes.size(), 3u);
     EXPECT_EQ(sizes.back(), 0u);
     EXPECT_LE(*std::max_element(sizes.begin(), sizes.end()), 512u);
     EXPECT_NE(BodyOf(raw), BodyOf(direct));
