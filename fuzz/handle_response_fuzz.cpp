@@ -1,10 +1,11 @@
-// The page cuts on arbitrary bytes, decoded as an answer is, and the rows made of what they cut
-// out; the page kind is set at build time.
+// The page cuts on arbitrary bytes, de-chunked and decoded as an answer is, and the rows made of
+// what they cut out; the page kind is set at build time.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "base/text.h"
+#include "query/http_answer.h"
 #include "query/result_tables.h"
 #include "query/scraping.h"
 #include "tests/support/null_view.h"
@@ -34,7 +35,8 @@ void Scrape(const std::string& page) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
-        Scrape(quorvin::DecodeCp936(std::string_view(reinterpret_cast<const char*>(data), size)));
+        const std::string answer(reinterpret_cast<const char*>(data), size);
+        Scrape(quorvin::DecodeCp936(quorvin::DechunkAnswer(answer)));
     } catch (const quorvin::ListIndexError&) {
         // A page with too few fields: reported to the user, not a fault.
     }

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "base/text.h"
+#include "query/http_answer.h"
 
 namespace quorvin {
 
@@ -25,6 +26,8 @@ PendingExchange::PendingExchange(std::string host, int port, std::string request
                  bounds] {
         const std::stop_token stop = shared->stop.get_token();
         TransferResult result = Transfer(host, port, request, bounds, stop);
+        // Chunk-size lines never reach the decoding, nor the markers looked for in the text.
+        result.answer = DechunkAnswer(std::move(result.answer));
         std::optional<std::string> answer = DecodeCp936(result.answer, stop);
         if (!answer || stop.stop_requested()) {
             return;  // abandoned: nobody waits for the outcome

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "base/text.h"
+#include "query/http_answer.h"
 #include "query/result_tables.h"
 
 namespace quorvin {
@@ -121,7 +122,19 @@ HiddenFormValues ScrapeHiddenFormValues(std::string_view page) {
 }
 
 std::string ScrapeSessionCookie(std::string_view page) {
-    return std::string(TrimRight(FirstLine(ExtractBetween("Set-Cookie:", ";", page))));
+    std::string cookies;
+    for (const std::string_view value : HeaderValues(page, "Set-Cookie")) {
+        const std::string_view cookie = TrimRight(FirstLine(value.substr(0, value.find(';'))));
+        if (Trim(cookie).empty()) {
+            continue;
+        }
+        if (cookies.empty()) {
+            cookies = cookie;
+        } else {
+            cookies.append("; ").append(Trim(cookie));
+        }
+    }
+    return cookies;
 }
 
 std::optional<ViolationListPage> ScrapeViolationList(std::string_view page) {

@@ -6,6 +6,7 @@
 #include "base/text.h"
 #include "query/query_engine.h"
 #include "query/result_tables.h"
+#include "tests/support/answer_shapes.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/peak_memory.h"
@@ -110,38 +111,47 @@ TEST_F(FaultsTest, ANulByteEndsTheScrapedText) {
     EXPECT_TRUE(engine->State().Busy);
 }
 
-// The answer is read raw, so chunk-size lines are part of the text the markers are looked for in.
-std::string Chunked(const std::string& page, const std::vector<size_t>& cuts) {
-    std::string body;
-    size_t from = 0;
-    for (size_t cut : cuts) {
-        char size[16];
-        std::snprintf(size, sizeof size, "%zx\r\n", cut - from);
-        body += size + page.substr(from, cut - from) + "\r\n";
-        from = cut;
+// A chunked answer is de-chunked before it is decoded and searched: wherever a chunk ends, in a
+// row, in the phrase that recognises the page or inside one of its characters, the page gives
+// the rows of the same answer sent plain.
+TEST_F(FaultsTest, ChunkedAnswersAreDechunkedWhereverAChunkEnds) {
+    const std::string fixture = ReadFixture("pages/violation_list.http");
+    const std::string_view page = testing::BodyOf(fixture);
+    const size_t phrase = page.find("\xBB\xFD \xB7\xD6");  // "积 分"
+    TickAt(Stage::ViolationList, Reply{fixture});
+    const auto plainRows = view.Rows(ResultTable::Violation);
+    ASSERT_THAT(plainRows, SizeIs(1));
+
+    const struct {
+        const char* name;
+        size_t cut;
+    } cases[] = {
+        {"between cells", page.find("<td align=\"center\"  >")},
+        {"inside the phrase", phrase + 3},
+        {"inside a character of the phrase", phrase + 1},
+    };
+    for (const auto& c : cases) {
+        view.tables.clear();
+        TickAt(Stage::ViolationList, Reply{testing::Chunked(fixture, {c.cut})});
+        EXPECT_EQ(engine->State().QueryStage, Stage::ViolationDetail) << c.name;
+        EXPECT_EQ(view.Rows(ResultTable::Violation), plainRows) << c.name;
     }
-    char size[16];
-    std::snprintf(size, sizeof size, "%zx\r\n", page.size() - from);
-    body += size + page.substr(from) + "\r\n0\r\n\r\n";
-    return "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" + body;
 }
 
-TEST_F(FaultsTest, ChunkedAnswersAreReadRawAndAChunkLineCanSplitAMarker) {
-    const std::string fixture = ReadFixture("pages/violation_list.http");
-    const std::string page = fixture.substr(fixture.find("\r\n\r\n") + 4);
-    const std::string phrase = "\xBB\xFD \xB7\xD6";  // "积 分"
-
-    // Cut between cells: the chunk-size line joins the text of the row.
-    const size_t inRow = page.find("<td align=\"center\"  >");
-    TickAt(Stage::ViolationList, Reply{Chunked(page, {inRow})});
-    EXPECT_EQ(engine->State().QueryStage, Stage::ViolationDetail);
-    EXPECT_THAT(view.Rows(ResultTable::Violation).at(0).at(2), ::testing::StartsWith("3"));
-
-    // Cut inside the phrase that recognises the page: the page is not recognised.
-    const size_t inPhrase = page.find(phrase) + 3;
-    TickAt(Stage::ViolationList, Reply{Chunked(page, {inPhrase})});
+TEST_F(FaultsTest, AChunkedAnswerBeyondItsBoundIsHandledAsFarAsItWasRead) {
+    const std::string fixture = ReadFixture("pages/vehicle_unprocessed.http");
+    const size_t plate = testing::BodyOf(fixture).find("A12345");
+    const std::string chunked = testing::Chunked(fixture, {plate + 3});
+    answerBound = chunked.find("A12\r\n") + 2;  // the page is cut inside the plate
+    TickAt(Stage::Vehicle, Reply{chunked});
     EXPECT_TRUE(engine->State().Busy);
+    EXPECT_THAT(view.Rows(ResultTable::Vehicle), ::testing::IsEmpty());
+
+    answerBound = chunked.size() - 1;  // inside the last chunk: the page is whole
+    TickAt(Stage::Vehicle, Reply{chunked});
     EXPECT_EQ(engine->State().QueryStage, Stage::ViolationList);
+    EXPECT_THAT(view.Rows(ResultTable::Vehicle),
+                ElementsAre(Row{"京A12345", "小型汽车", "蓝色", "2027-06-30", "违法未处理"}));
 }
 
 }  // namespace

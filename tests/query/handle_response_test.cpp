@@ -156,16 +156,18 @@ TEST_F(HandleResponseTest, CleaningIgnoresTheCaseOfTags) {
                 ElementsAre(Row{"京A12345", "小型汽车", "蓝色", "2027-06-30", "违法未处理"}));
 }
 
-TEST_F(HandleResponseTest, CookieIsTheFirstSetCookieUpToItsSemicolon) {
+TEST_F(HandleResponseTest, CookieIsEverySetCookieUpToItsSemicolon) {
     const std::string page = FixturePage("vehicle_unprocessed.http");
-    const std::string headers =
-        "Set-Cookie: JSESSIONID=4F2A9C; Path=/\r\nSet-Cookie: route=b7; Path=/\r\n";
+    const std::string headers = "Set-Cookie: JSESSIONID=4F2A9C; Path=/\r\n";
     const struct {
         const char* name;
         std::string headers;
         std::string cookie;
     } cases[] = {
-        {"first of several", headers, " JSESSIONID=4F2A9C"},
+        {"one", headers, " JSESSIONID=4F2A9C"},
+        {"each of several, in their order",
+         headers + "Set-Cookie: route=b7; Path=/\r\nset-cookie: lang=zh\r\n",
+         " JSESSIONID=4F2A9C; route=b7; lang=zh"},
         {"no blank after the colon", "Set-Cookie:sid=1;\r\n", "sid=1"},
         {"blanks before the semicolon", "Set-Cookie: sid=1  ; Path=/\r\n", " sid=1"},
         {"no cookie", "", ""},
@@ -177,10 +179,11 @@ TEST_F(HandleResponseTest, CookieIsTheFirstSetCookieUpToItsSemicolon) {
         EXPECT_EQ(State().SessionCookie, c.cookie) << c.name;
         EXPECT_EQ(State().QueryStage, Stage::ViolationList) << c.name;
     }
+    // A cookie without any ";" on the whole page ends with its line as well.
     const std::string noSemicolonAnywhere =
         Replaced(Replaced(page, headers, "Set-Cookie: sid=1\r\n"), ";", ",");
     Answer(Stage::Vehicle, noSemicolonAnywhere);
-    EXPECT_EQ(State().SessionCookie, "");
+    EXPECT_EQ(State().SessionCookie, " sid=1");
 }
 
 TEST_F(HandleResponseTest, ValuesForLaterRequestsEndAtALineBreak) {

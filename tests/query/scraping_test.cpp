@@ -36,6 +36,51 @@ INSTANTIATE_TEST_SUITE_P(
                       ExtractCase{"Chinese markers", "号码：", "。", "号码：京A1。", "京A1"}),
     testing::CaseName());
 
+struct CookieCase {
+    const char* name;
+    std::string answer;
+    std::string cookie;
+};
+
+class SessionCookieCases : public ::testing::TestWithParam<CookieCase> {};
+
+TEST_P(SessionCookieCases, Scrapes) {
+    const auto& c = GetParam();
+    EXPECT_EQ(ScrapeSessionCookie(c.answer), c.cookie);
+}
+
+const std::string kOk = "HTTP/1.1 200 OK\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Scraping, SessionCookieCases,
+    ::testing::Values(
+        CookieCase{"one cookie", kOk + "Set-Cookie: JSESSIONID=4F2A9C; Path=/\r\n\r\n",
+                   " JSESSIONID=4F2A9C"},
+        CookieCase{"a balancer's cookie first",
+                   kOk + "Set-Cookie: LBROUTE=node1; Path=/\r\nServer: x\r\n"
+                         "Set-Cookie: JSESSIONID=4F2A9C; Path=/\r\n\r\n",
+                   " LBROUTE=node1; JSESSIONID=4F2A9C"},
+        CookieCase{"names in any case", kOk + "set-cookie: a=1\r\nSET-COOKIE: b=2\r\n\r\n",
+                   " a=1; b=2"},
+        CookieCase{"no blank after the colon", kOk + "Set-Cookie:a=1\r\nSet-Cookie:b=2\r\n\r\n",
+                   "a=1; b=2"},
+        CookieCase{"later ones lose their blanks",
+                   kOk + "Set-Cookie:\t a=1 ;x\r\nSet-Cookie: \t b=2 \t; x\r\n\r\n", "\t a=1; b=2"},
+        CookieCase{"duplicate names kept in order",
+                   kOk + "Set-Cookie: a=1\r\nSet-Cookie: a=2; Path=/\r\n\r\n", " a=1; a=2"},
+        CookieCase{"blank values left out",
+                   kOk + "Set-Cookie: ; Path=/\r\nSet-Cookie: a=1\r\nSet-Cookie:\r\n\r\n", " a=1"},
+        CookieCase{"LF-only line ends", "HTTP/1.1 200 OK\nSet-Cookie: a=1\nSet-Cookie: b=2\n\n",
+                   " a=1; b=2"},
+        CookieCase{"a lone CR ends the value", kOk + "Set-Cookie: a=1\rInjected: 1\r\n\r\n",
+                   " a=1"},
+        CookieCase{"no cookie", kOk + "Server: x\r\n\r\n", ""},
+        CookieCase{"headers named alike",
+                   kOk + "Set-Cookie2: a=1\r\nX-Set-Cookie: b=2\r\nSet-Cookie : c=3\r\n\r\n", ""},
+        CookieCase{"Set-Cookie in the body", kOk + "\r\nSet-Cookie: a=1; Path=/\r\n", ""},
+        CookieCase{"Set-Cookie in the status line", "Set-Cookie: a=1\r\n\r\n", ""}),
+    testing::CaseName());
+
 TEST(Scraping, EachPageGivesItsTextAndValues) {
     const std::string vehicle = FixturePage("vehicle_unprocessed.http");
     EXPECT_EQ(ScrapeVehicle(vehicle, "京A12345"), "小型汽车、蓝色、2027-06-30、违法未处理、");

@@ -15,6 +15,7 @@ struct CommandLineCase {
     bool help = false;
     bool error = false;
     bool version = false;
+    SiteOptions site = {};
 };
 
 void PrintTo(const CommandLineCase& c, std::ostream* os) {
@@ -34,21 +35,35 @@ TEST_P(CommandLineCases, Parses) {
     EXPECT_EQ(line.lifetime.value_or(std::chrono::seconds(0)).count(), c.lifetime);
     EXPECT_EQ(line.help, c.help);
     EXPECT_EQ(line.version, c.version);
+    EXPECT_EQ(line.site.chunked, c.site.chunked);
+    EXPECT_EQ(line.site.routeCookie, c.site.routeCookie);
+    EXPECT_EQ(line.site.lowerCaseHeaders, c.site.lowerCaseHeaders);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     StandinCommandLine, CommandLineCases,
-    ::testing::Values(CommandLineCase{"nothing", {}},
-                      CommandLineCase{
-                          "port_and_lifetime", {"--port", "8080", "--lifetime", "30"}, 8080, 30},
-                      CommandLineCase{"with_equals", {"--port=0", "--lifetime=5"}, 0, 5},
-                      CommandLineCase{"help", {"--help"}, 0, 0, true},
-                      CommandLineCase{"version", {"--version"}, 0, 0, false, false, true},
-                      CommandLineCase{"port_too_large", {"--port", "65536"}, 0, 0, false, true},
-                      CommandLineCase{"port_not_a_number", {"--port", "80x"}, 0, 0, false, true},
-                      CommandLineCase{"port_without_value", {"--port"}, 0, 0, false, true},
-                      CommandLineCase{"zero_lifetime", {"--lifetime", "0"}, 0, 0, false, true},
-                      CommandLineCase{"unknown_option", {"--verbose"}, 0, 0, false, true}),
+    ::testing::Values(
+        CommandLineCase{"nothing", {}},
+        CommandLineCase{"port_and_lifetime", {"--port", "8080", "--lifetime", "30"}, 8080, 30},
+        CommandLineCase{"with_equals", {"--port=0", "--lifetime=5"}, 0, 5},
+        CommandLineCase{"help", {"--help"}, 0, 0, true},
+        CommandLineCase{"version", {"--version"}, 0, 0, false, false, true},
+        CommandLineCase{"port_too_large", {"--port", "65536"}, 0, 0, false, true},
+        CommandLineCase{"port_not_a_number", {"--port", "80x"}, 0, 0, false, true},
+        CommandLineCase{"port_without_value", {"--port"}, 0, 0, false, true},
+        CommandLineCase{"zero_lifetime", {"--lifetime", "0"}, 0, 0, false, true},
+        CommandLineCase{"unknown_option", {"--verbose"}, 0, 0, false, true},
+        CommandLineCase{"ways_of_answering",
+                        {"--chunked", "--port", "9", "--route-cookie", "--lower-case-headers"},
+                        9,
+                        0,
+                        false,
+                        false,
+                        false,
+                        {true, true, true}},
+        CommandLineCase{
+            "chunked_alone", {"--chunked"}, 0, 0, false, false, false, {true, false, false}},
+        CommandLineCase{"a_way_of_answering_with_a_value", {"--chunked=1"}, 0, 0, false, true}),
     quorvin::testing::CaseName());
 
 }  // namespace

@@ -67,5 +67,14 @@ INSTANTIATE_TEST_SUITE_P(
                       CookieCase{"name_only", "JSESSIONID=", ""}, CookieCase{"empty", "", ""}),
     quorvin::testing::CaseName());
 
+TEST(RequestFields, HasCookieFindsAWholePairAmongTheParts) {
+    EXPECT_TRUE(HasCookie("LBROUTE=node1", "LBROUTE=node1"));
+    EXPECT_TRUE(HasCookie(" LBROUTE=node1; JSESSIONID=AB12", "LBROUTE=node1"));
+    EXPECT_TRUE(HasCookie("JSESSIONID=AB12;LBROUTE=node1 ", "LBROUTE=node1"));
+    EXPECT_FALSE(HasCookie("LBROUTE=node2; JSESSIONID=AB12", "LBROUTE=node1"));
+    EXPECT_FALSE(HasCookie("XLBROUTE=node1", "LBROUTE=node1"));
+    EXPECT_FALSE(HasCookie("", "LBROUTE=node1"));
+}
+
 }  // namespace
 }  // namespace quorvin::standin

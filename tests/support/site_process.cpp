@@ -27,12 +27,20 @@ std::string ReadFirstLine(int fd, int millis) {
 
 }  // namespace
 
-SiteProcess::SiteProcess(const std::string& program, int lifetimeSeconds) {
+SiteProcess::SiteProcess(const std::string& program, int lifetimeSeconds,
+                         const std::vector<std::string>& options) {
     int out[2];
     if (::pipe(out) != 0) {
         throw std::runtime_error("pipe failed");
     }
-    const std::string lifetime = std::to_string(lifetimeSeconds);
+    std::vector<std::string> args = {program, "--port", "0", "--lifetime",
+                                     std::to_string(lifetimeSeconds)};
+    args.insert(args.end(), options.begin(), options.end());
+    std::vector<char*> argv;
+    for (std::string& arg : args) {
+        argv.push_back(arg.data());
+    }
+    argv.push_back(nullptr);
     m_pid = ::fork();
     if (m_pid < 0) {
         ::close(out[0]);
@@ -43,8 +51,7 @@ SiteProcess::SiteProcess(const std::string& program, int lifetimeSeconds) {
         ::dup2(out[1], STDOUT_FILENO);
         ::close(out[0]);
         ::close(out[1]);
-        ::execl(program.c_str(), program.c_str(), "--port", "0", "--lifetime", lifetime.c_str(),
-                static_cast<char*>(nullptr));
+        ::execv(program.c_str(), argv.data());
         ::_exit(127);
     }
     ::close(out[1]);

@@ -4,13 +4,16 @@
 
 #include <sys/types.h>
 #include <string>
+#include <vector>
 
 namespace quorvin::testing {
 
 class SiteProcess {
 public:
-    // Starts `program --port 0 --lifetime <seconds>` and waits (bounded) for its port.
-    explicit SiteProcess(const std::string& program, int lifetimeSeconds = 120);
+    // Starts `program --port 0 --lifetime <seconds>`, then `options` (as "--chunked"), and
+    // waits (bounded) for its port.
+    explicit SiteProcess(const std::string& program, int lifetimeSeconds = 120,
+                         const std::vector<std::string>& options = {});
     ~SiteProcess();
     SiteProcess(const SiteProcess&) = delete;
     SiteProcess& operator=(const SiteProcess&) = delete;

@@ -30,18 +30,34 @@ bool Apply(CommandLine& line, std::string_view name, std::string_view value) {
     return false;
 }
 
+// The option without a value that `name` sets, or null.
+bool* Flag(CommandLine& line, std::string_view name) {
+    if (name == "--help" || name == "-h") {
+        return &line.help;
+    }
+    if (name == "--version") {
+        return &line.version;
+    }
+    if (name == "--chunked") {
+        return &line.site.chunked;
+    }
+    if (name == "--route-cookie") {
+        return &line.site.routeCookie;
+    }
+    if (name == "--lower-case-headers") {
+        return &line.site.lowerCaseHeaders;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
     CommandLine line;
     for (size_t i = 0; i < args.size() && line.error.empty(); ++i) {
         std::string_view name = args[i];
-        if (name == "--help" || name == "-h") {
-            line.help = true;
-            continue;
-        }
-        if (name == "--version") {
-            line.version = true;
+        if (bool* flag = Flag(line, name)) {
+            *flag = true;
             continue;
         }
         std::string_view value;

@@ -1,4 +1,5 @@
-// The stand-in site's command line: --port N, --lifetime SECONDS, --help, --version.
+// The stand-in site's command line: --port N, --lifetime SECONDS, the ways of answering
+// (--chunked, --route-cookie, --lower-case-headers), --help, --version.
 #pragma once
 
 #include <chrono>
@@ -7,26 +8,37 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/standin-site/site_options.h"
+
 namespace quorvin::standin {
 
 inline constexpr std::string_view kUsage =
-    "usage: quorvin-standin-site [--port N] [--lifetime SECONDS]\n"
+    "usage: quorvin-standin-site [--port N] [--lifetime SECONDS] [--chunked] [--route-cookie]\n"
+    "                            [--lower-case-headers]\n"
     "       quorvin-standin-site --help | --version\n"
-    "  --port N            port on 127.0.0.1 to listen on; 0 (the default) picks a free one\n"
-    "  --lifetime SECONDS  stop by itself after that many seconds (default: run until a signal)\n"
-    "  --help              show this help and end\n"
-    "  --version           show the version and end\n"
+    "  --port N              port on 127.0.0.1 to listen on; 0 (the default) picks a free one\n"
+    "  --lifetime SECONDS    stop by itself after that many seconds (default: run until a\n"
+    "                        signal)\n"
+    "  --chunked             send pages with Transfer-Encoding: chunked, in small chunks, one\n"
+    "                        ending inside each marker and value the client looks for\n"
+    "  --route-cookie        set a balancer's cookie LBROUTE=node1 before the session's, and\n"
+    "                        keep the session only for requests that send both back\n"
+    "  --lower-case-headers  send every header name in lower case\n"
+    "  --help                show this help and end\n"
+    "  --version             show the version and end\n"
     "The bound port is printed alone on a line on standard output.\n";
 
 struct CommandLine {
     int port = 0;
     std::optional<std::chrono::seconds> lifetime;
+    SiteOptions site;
     bool help = false;
     bool version = false;
     std::string error;  // why the arguments were not understood; empty when they were
 };
 
-// Reads the arguments after the program's name. "--name value" and "--name=value" both work.
+// Reads the arguments after the program's name. "--name value" and "--name=value" both work
+// for the options with a value; the others take none.
 CommandLine ParseCommandLine(const std::vector<std::string_view>& args);
 
 }  // namespace quorvin::standin

@@ -52,7 +52,7 @@ void WaitForStop(const sigset_t& stopSignals, std::optional<std::chrono::seconds
 
 int Run(const CommandLine& line) {
     const sigset_t stopSignals = BlockStopSignals();
-    StandinSite site(std::cerr);
+    StandinSite site(std::cerr, line.site);
     const int port = site.Bind(line.port);
     if (port < 0) {
         std::cerr << "quorvin-standin-site: cannot listen on 127.0.0.1:" << line.port << "\n";

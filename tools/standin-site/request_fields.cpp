@@ -53,4 +53,11 @@ std::string SessionIdFromCookie(std::string_view cookieHeader) {
     return id;
 }
 
+bool HasCookie(std::string_view cookieHeader, std::string_view pair) {
+    bool found = false;
+    ForEachPart(cookieHeader, ';',
+                [&found, pair](std::string_view part) { found = found || Trim(part) == pair; });
+    return found;
+}
+
 }  // namespace quorvin::standin

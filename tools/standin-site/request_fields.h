@@ -23,4 +23,8 @@ std::string FormValue(const FormFields& fields, std::string_view name);
 // each part removed; empty when there is none.
 std::string SessionIdFromCookie(std::string_view cookieHeader);
 
+// Whether a Cookie header's text holds `pair` ("name=value") as one of its parts, blanks
+// around each part removed.
+bool HasCookie(std::string_view cookieHeader, std::string_view pair);
+
 }  // namespace quorvin::standin

@@ -4,9 +4,12 @@
 
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "base/text.h"
 #include "query/site.h"
+#include "tools/standin-site/chunk_ends.h"
 #include "tools/standin-site/pages.h"
 #include "tools/standin-site/request_fields.h"
 
@@ -28,13 +31,47 @@ std::string Route(std::string_view path) {
     return pattern;
 }
 
-void Answer(httplib::Response& response, std::string_view page) {
-    response.set_content(ToWire(page), kContentType);
+constexpr const char* kRouteCookie = "LBROUTE=node1";
+
+// The header names of `response` in lower case, their values and order kept.
+void LowerCaseHeaderNames(httplib::Response& response) {
+    httplib::Headers lower;
+    for (const auto& [name, value] : response.headers) {
+        lower.emplace(AsciiLower(name), value);
+    }
+    response.headers = std::move(lower);
+}
+
+// Sends `wire` in chunks that end at ChunkEnds, then the last chunk.
+void SendChunked(httplib::Response& response, std::string wire) {
+    std::vector<size_t> ends = ChunkEnds(wire);
+    ends.push_back(wire.size());
+    response.set_chunked_content_provider(
+        kContentType,
+        [wire = std::move(wire), ends = std::move(ends)](size_t, httplib::DataSink& sink) {
+            size_t from = 0;
+            for (const size_t end : ends) {
+                if (!sink.write(wire.data() + from, end - from)) {
+                    return false;
+                }
+                from = end;
+            }
+            sink.done();
+            return true;
+        });
 }
 
 }  // namespace
 
-StandinSite::StandinSite(std::ostream& log) : m_log(log) {
+void StandinSite::Answer(httplib::Response& response, std::string_view page) const {
+    if (m_options.chunked) {
+        SendChunked(response, ToWire(page));
+    } else {
+        response.set_content(ToWire(page), kContentType);
+    }
+}
+
+StandinSite::StandinSite(std::ostream& log, SiteOptions options) : m_log(log), m_options(options) {
     // One answer per connection: the client reads each answer up to the server's close.
     m_server.set_keep_alive_max_count(1);
     // The library's default adds SO_REUSEPORT, which would let a second site share the port.
@@ -45,12 +82,18 @@ StandinSite::StandinSite(std::ostream& log) : m_log(log) {
     m_server.set_logger([this](const httplib::Request& request, const httplib::Response& response) {
         LogRequest(request, response);
     });
+    if (m_options.lowerCaseHeaders) {
+        // Runs once the library has added its own headers, just before they go out.
+        m_server.set_post_routing_handler([](const httplib::Request&, httplib::Response& response) {
+            LowerCaseHeaderNames(response);
+        });
+    }
     AddRoutes();
 }
 
 void StandinSite::AddRoutes() {
     m_server.Get(Route(site::kPortalPage),
-                 [](const httplib::Request&, httplib::Response& response) {
+                 [this](const httplib::Request&, httplib::Response& response) {
                      Answer(response, PortalPage());
                  });
     m_server.Post(Route(site::kPreviewPage),
@@ -102,6 +145,9 @@ void StandinSite::Preview(const httplib::Request& request, httplib::Response& re
         Answer(response, NotFoundPage());
         return;
     }
+    if (m_options.routeCookie) {
+        response.set_header("Set-Cookie", std::string(kRouteCookie) + "; Path=/");
+    }
     response.set_header("Set-Cookie", "JSESSIONID=" + m_sessions.Open(*vehicle) + "; Path=/");
     Answer(response, VehiclePage(*vehicle));
 }
@@ -137,7 +183,11 @@ void StandinSite::Detail(const httplib::Request& request, httplib::Response& res
 }
 
 const Vehicle* StandinSite::SessionVehicle(const httplib::Request& request) const {
-    const std::string id = SessionIdFromCookie(request.get_header_value("Cookie"));
+    const std::string cookies = request.get_header_value("Cookie");
+    if (m_options.routeCookie && !HasCookie(cookies, kRouteCookie)) {
+        return nullptr;  // routed to a node that does not hold the session
+    }
+    const std::string id = SessionIdFromCookie(cookies);
     return id.empty() ? nullptr : m_sessions.Find(id);
 }
 

@@ -9,13 +9,14 @@
 #include <ostream>
 
 #include "tools/standin-site/session_store.h"
+#include "tools/standin-site/site_options.h"
 
 namespace quorvin::standin {
 
 class StandinSite {
 public:
-    // Requests are logged on `log`, one line each.
-    explicit StandinSite(std::ostream& log);
+    // Requests are logged on `log`, one line each; `options` say how the pages go out.
+    explicit StandinSite(std::ostream& log, SiteOptions options = {});
 
     // Binds 127.0.0.1:`port`; 0 picks a free port. Returns the bound port, or -1. Connections
     // made after this queue until Serve runs.
@@ -30,6 +31,9 @@ public:
 
 private:
     void AddRoutes();
+    // Sends `page` (UTF-8, LF line ends) as the site does: CR LF, code page 936, chunked when the
+    // options say so.
+    void Answer(httplib::Response& response, std::string_view page) const;
     void Preview(const httplib::Request& request, httplib::Response& response);
     void Result(const httplib::Request& request, httplib::Response& response);
     void Detail(const httplib::Request& request, httplib::Response& response);
@@ -38,6 +42,7 @@ private:
     void LogRequest(const httplib::Request& request, const httplib::Response& response);
 
     std::ostream& m_log;
+    const SiteOptions m_options;
     std::mutex m_logMutex;
     SessionStore m_sessions;
     httplib::Server m_server;

@@ -1,0 +1,150 @@
+// Answers read as pure functions on their bytes: header fields, and chunked bodies de-chunked.
+#include "query/http_answer.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "tests/support/answer_shapes.h"
+#include "tests/support/case_name.h"
+#include "tests/support/fixtures.h"
+
+namespace quorvin {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+const std::string kHead = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+
+struct DechunkCase {
+    const char* name;
+    std::string answer;
+    std::string expected;  // the same as `answer` when it is to be left as it came
+};
+
+void PrintTo(const DechunkCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class DechunkCases : public ::testing::TestWithParam<DechunkCase> {};
+
+TEST_P(DechunkCases, Dechunks) {
+    const DechunkCase& c = GetParam();
+    EXPECT_EQ(DechunkAnswer(c.answer), c.expected);
+}
+
+const std::string kLfOnly = "HTTP/1.1 200 OK\nTransfer-Encoding: chunked\n\n";
+const std::string kAnyCase = "HTTP/1.1 200 OK\r\ntransfer-encoding:  CHUNKED \r\n\r\n";
+const std::string kGzip = "HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip, chunked\r\n\r\n";
+const std::string kTwoLines =
+    "HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n\r\n";
+const std::string kInBody = "HTTP/1.1 200 OK\r\n\r\nTransfer-Encoding: chunked\r\n\r\n";
+const std::string kLength = "HTTP/1.1 200 OK\r\nContent-Length: 15\r\n\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    HttpAnswer, DechunkCases,
+    ::testing::Values(
+        DechunkCase{"two chunks", kHead + "5\r\nhello\r\n6\r\n world\r\n0\r\n\r\n",
+                    kHead + "hello world"},
+        DechunkCase{"upper case hex and leading zeros", kHead + "00A\r\n0123456789\r\n0\r\n\r\n",
+                    kHead + "0123456789"},
+        DechunkCase{"chunk extensions and blanks after the size",
+                    kHead + "5;name=\"v;x\"\r\nhello\r\n6 \t; x\r\n world\r\n0;last\r\n\r\n",
+                    kHead + "hello world"},
+        DechunkCase{"trailers", kHead + "5\r\nhello\r\n0\r\nExpires: 0\r\nX-Sum: 1\r\n\r\n",
+                    kHead + "hello"},
+        DechunkCase{"header name and value in any case", kAnyCase + "5\r\nhello\r\n0\r\n\r\n",
+                    kAnyCase + "hello"},
+        DechunkCase{"LF-only line ends", kLfOnly + "5\nhello\n0\n\n", kLfOnly + "hello"},
+        DechunkCase{"zero-length last chunk alone", kHead + "0\r\n\r\n", kHead},
+        DechunkCase{"line breaks inside the data", kHead + "7\r\na\r\n\r\nb\n\r\n0\r\n\r\n",
+                    kHead + "a\r\n\r\nb\n"},
+        DechunkCase{"boundary inside a double-byte character",
+                    kHead + "1\r\n\xBB\r\n1\r\n\xFD\r\n0\r\n\r\n", kHead + "\xBB\xFD"},
+        DechunkCase{"what follows the last chunk",
+                    kHead + "5\r\nhello\r\n0\r\n\r\nHTTP/1.1 200 OK\r\n\r\n", kHead + "hello"},
+        DechunkCase{"bad hex size", kHead + "5\r\nhello\r\nzz\r\nworld\r\n0\r\n\r\n",
+                    kHead + "5\r\nhello\r\nzz\r\nworld\r\n0\r\n\r\n"},
+        DechunkCase{"size with a sign", kHead + "+5\r\nhello\r\n0\r\n\r\n",
+                    kHead + "+5\r\nhello\r\n0\r\n\r\n"},
+        DechunkCase{"size line empty", kHead + "5\r\nhello\r\n\r\n0\r\n\r\n",
+                    kHead + "5\r\nhello\r\n\r\n0\r\n\r\n"},
+        DechunkCase{"size beyond 64 bits", kHead + "10000000000000000\r\nx\r\n0\r\n\r\n",
+                    kHead + "10000000000000000\r\nx\r\n0\r\n\r\n"},
+        DechunkCase{"data longer than its size", kHead + "3\r\nhello\r\n0\r\n\r\n",
+                    kHead + "3\r\nhello\r\n0\r\n\r\n"},
+        DechunkCase{"body not chunked at all", kHead + "<html>hello</html>",
+                    kHead + "<html>hello</html>"},
+        DechunkCase{"cut inside chunk data", kHead + "5\r\nhello\r\n6\r\n wo", kHead + "hello wo"},
+        DechunkCase{"cut inside a size line", kHead + "5\r\nhello\r\n1", kHead + "hello"},
+        DechunkCase{"cut before the data's line end", kHead + "5\r\nhello\r", kHead + "hello"},
+        DechunkCase{"cut before the body", kHead, kHead},
+        DechunkCase{"cut within the trailers",
+                    kHead + "5\r\nhello\r\n0\r\nX-Sum: ", kHead + "hello"},
+        DechunkCase{"cut after a bad size", kHead + "zz\r\nhel", kHead + "zz\r\nhel"},
+        DechunkCase{"cut inside a bad size line", kHead + "5\r\nhello\r\n5x",
+                    kHead + "5\r\nhello\r\n5x"},
+        DechunkCase{"size beyond what arrived", kHead + "ffffffffffffffff\r\nhello",
+                    kHead + "hello"},
+        DechunkCase{"gzip, chunked", kGzip + "5\r\nhello\r\n0\r\n\r\n",
+                    kGzip + "5\r\nhello\r\n0\r\n\r\n"},
+        DechunkCase{"gzip and chunked on two lines", kTwoLines + "5\r\nhello\r\n0\r\n\r\n",
+                    kTwoLines + "5\r\nhello\r\n0\r\n\r\n"},
+        DechunkCase{"not chunked", kLength + "5\r\nhello\r\n0\r\n\r\n",
+                    kLength + "5\r\nhello\r\n0\r\n\r\n"},
+        DechunkCase{"chunked named in the body only", kInBody + "5\r\nhello\r\n0\r\n\r\n",
+                    kInBody + "5\r\nhello\r\n0\r\n\r\n"},
+        DechunkCase{"headers without their end",
+                    "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n",
+                    "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n"},
+        DechunkCase{"empty answer", "", ""}),
+    testing::CaseName());
+
+// Wherever the reading ends, the text is what a plain answer cut there would give: a start of
+// the page, never anything else.
+TEST(HttpAnswer, AChunkedAnswerCutAnywhereGivesAStartOfItsPage) {
+    const std::string plain = testing::ReadFixture("pages/violation_list.http");
+    const std::string page(testing::BodyOf(plain));
+    const std::string chunked = testing::Chunked(plain, testing::EveryNBytes(page.size(), 7));
+    const size_t bodyStart = chunked.size() - testing::BodyOf(chunked).size();
+    ASSERT_EQ(testing::BodyOf(DechunkAnswer(chunked)), page);
+    for (size_t cut = bodyStart; cut < chunked.size(); ++cut) {
+        const std::string dechunked = DechunkAnswer(chunked.substr(0, cut));
+        const std::string_view text = testing::BodyOf(dechunked);
+        ASSERT_TRUE(page.starts_with(text)) << "cut at " << cut;
+        ASSERT_EQ(dechunked.substr(0, bodyStart), chunked.substr(0, bodyStart)) << "cut at " << cut;
+    }
+}
+
+TEST(HttpAnswer, HeaderValuesComeFromTheHeaderSectionOnlyInTheirOrder) {
+    const std::string answer =
+        "HTTP/1.1 200 OK\r\nSet-Cookie: a=1\r\nX-Other: x\r\nset-cookie:b=2\nSET-COOKIE:  c\r\n"
+        "Set-Cookie2: d\r\nno colon line\r\n\r\nSet-Cookie: e=5\r\n";
+    EXPECT_THAT(HeaderValues(answer, "Set-Cookie"), ElementsAre(" a=1", "b=2", "  c"));
+    EXPECT_THAT(HeaderValues(answer, "Content-Length"), IsEmpty());
+    EXPECT_THAT(HeaderValues("Set-Cookie: a=1\r\n\r\n", "Set-Cookie"), IsEmpty());  // status line
+    EXPECT_THAT(HeaderValues("HTTP/1.1 200 OK\r\nSet-Cookie: a=1\r\nSet-Cookie: b", "Set-Cookie"),
+                ElementsAre(" a=1", " b"));  // cut short inside the headers
+}
+
+TEST(HttpAnswer, SaysChunkedForTheOneCodingChunkedOnly) {
+    const struct {
+        const char* answer;
+        bool chunked;
+    } cases[] = {
+        {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n", true},
+        {"HTTP/1.1 200 OK\r\nTRANSFER-ENCODING:Chunked\r\n\r\n", true},
+        {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked,\r\n\r\n", true},
+        {"HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip, chunked\r\n\r\n", false},
+        {"HTTP/1.1 200 OK\r\nTransfer-Encoding: identity\r\n\r\n", false},
+        {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunkedx\r\n\r\n", false},
+        {"HTTP/1.1 200 OK\r\nX-Transfer-Encoding: chunked\r\n\r\n", false},
+        {"HTTP/1.1 200 OK\r\n\r\n", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SaysChunked(c.answer), c.chunked) << c.answer;
+    }
+}
+
+}  // namespace
+}  // namespace quorvin

@@ -1,0 +1,19 @@
+// How the stand-in site answers, beside its pages: the ways real servers differ from the
+// authority's site. The default answers as that site does.
+#pragma once
+
+namespace quorvin::standin {
+
+struct SiteOptions {
+    // Pages go out with "Transfer-Encoding: chunked" in small chunks, one ending inside each
+    // marker and scraped value the client looks for (see ChunkEnds).
+    bool chunked = false;
+    // The vehicle page sets a balancer's cookie, "LBROUTE=node1; Path=/", before the session's;
+    // the list and detail pages then answer only a request that sends both back, as a balancer
+    // that routes by its cookie to the one node that holds the session.
+    bool routeCookie = false;
+    // Every header name goes out in lower case ("set-cookie", "content-type").
+    bool lowerCaseHeaders = false;
+};
+
+}  // namespace quorvin::standin
