@@ -22,6 +22,7 @@
 
 #include "app/tform1.h"
 #include "tests/support/loopback_server.h"
+#include "tests/window/box_expectation.h"
 
 // Readable failure messages for the Qt values the tests compare.
 inline void PrintTo(const QString& text, std::ostream* out) {
@@ -44,7 +45,8 @@ namespace quorvin::testing {
 
 // Answers the next modal message boxes, one for each button of `presses`: records what each
 // shows, waits (at most 5 s) until `until` (when given) holds while the first box is open, then
-// presses that box's button.
+// presses that box's button. Boxes are expected (BoxExpectation) until it has answered them all
+// and the last has closed.
 class BoxAnswerer {
 public:
     struct Seen {
@@ -81,6 +83,7 @@ private:
     bool m_conditionHeld = false;
     std::vector<Seen> m_seen;
     QPointer<QMessageBox> m_last;  // the box answered last, while it closes
+    BoxExpectation m_expecting;
 };
 
 class WindowTest : public ::testing::Test {
