@@ -52,6 +52,24 @@ std::wstring WindowText(HWND window) {
     return text;
 }
 
+// A list view cell's text, asked for with ever larger buffers until one holds it all (the view
+// copies at most the buffer's size less one).
+std::wstring CellText(HWND view, int row, int column) {
+    for (size_t size = 1024;; size *= 2) {
+        std::wstring text(size, L'\0');
+        LVITEMW item{};
+        item.iSubItem = column;
+        item.pszText = text.data();
+        item.cchTextMax = static_cast<int>(size);
+        const auto got = static_cast<size_t>(
+            ::SendMessageW(view, LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(&item)));
+        if (got + 1 < size) {
+            text.resize(got);
+            return text;
+        }
+    }
+}
+
 std::string WithoutCr(std::string text) {
     std::erase(text, '\r');
     return text;
@@ -221,15 +239,7 @@ std::vector<std::vector<std::string>> Win32WindowDriver::Rows(ResultTable table)
     for (int row = 0; row < count; ++row) {
         rows.emplace_back();
         for (int column = 0; column < columns; ++column) {
-            std::wstring text(1024, L'\0');
-            LVITEMW item{};
-            item.iSubItem = column;
-            item.pszText = text.data();
-            item.cchTextMax = static_cast<int>(text.size());
-            const auto got =
-                ::SendMessageW(view, LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(&item));
-            text.resize(static_cast<size_t>(got));
-            rows.back().push_back(FromWide(text));
+            rows.back().push_back(FromWide(CellText(view, row, column)));
         }
     }
     return rows;
