@@ -64,8 +64,8 @@ std::filesystem::path WindowTest::ConfigPath() const {
     return QFile::encodeName(m_folder.filePath(QStringLiteral("config.ini"))).toStdString();
 }
 
-TForm1& WindowTest::Show(EngineOptions options) {
-    m_form = std::make_unique<TForm1>(std::move(options), ConfigPath());
+app::TForm1& WindowTest::Show(EngineOptions options) {
+    m_form = std::make_unique<app::TForm1>(std::move(options), ConfigPath());
     m_form->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(m_form.get()));
     return *m_form;

@@ -92,9 +92,9 @@ protected:
     EngineOptions Options() const;
     std::filesystem::path ConfigPath() const;
     // Makes the window (running FormCreate), shows it and waits until it is exposed.
-    TForm1& Show(EngineOptions options);
-    TForm1& Show() { return Show(Options()); }
-    TForm1& Window() { return *m_form; }
+    app::TForm1& Show(EngineOptions options);
+    app::TForm1& Show() { return Show(Options()); }
+    app::TForm1& Window() { return *m_form; }
 
     template <typename Control>
     Control* Find(const char* name) {
@@ -107,7 +107,7 @@ protected:
 
     QTemporaryDir m_folder;
     ClosedLoopbackPort m_closed;
-    std::unique_ptr<TForm1> m_form;
+    std::unique_ptr<app::TForm1> m_form;
 };
 
 }  // namespace quorvin::testing

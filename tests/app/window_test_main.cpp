@@ -11,7 +11,7 @@ int main(int argc, char** argv) {
     if (GTEST_FLAG_GET(list_tests)) {
         return RUN_ALL_TESTS();
     }
-    quorvin::Application application(argc, argv);
+    quorvin::app::Application application(argc, argv);
     // Tests close windows; that must not end the event loops of later tests' message boxes.
     application.setQuitOnLastWindowClosed(false);
     testing::AddGlobalTestEnvironment(new quorvin::testing::UnexpectedBoxes);
