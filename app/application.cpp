@@ -8,7 +8,7 @@
 #include "app/province_accessible.h"
 #include "base/program_info.h"
 
-namespace quorvin {
+namespace quorvin::app {
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     // The window's class on X11 and its application id on Wayland: how a desktop matches the
@@ -26,4 +26,4 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     new CursorBlinkTimeout(10'000, this);
 }
 
-}  // namespace quorvin
+}  // namespace quorvin::app

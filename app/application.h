@@ -3,7 +3,7 @@
 
 #include <QApplication>
 
-namespace quorvin {
+namespace quorvin::app {
 
 class Application : public QApplication {
     Q_OBJECT
@@ -12,4 +12,4 @@ public:
     Application(int& argc, char** argv);
 };
 
-}  // namespace quorvin
+}  // namespace quorvin::app

@@ -14,7 +14,7 @@ static void InitArtworkResources() {
     (void)registered;
 }
 
-namespace quorvin {
+namespace quorvin::app {
 namespace {
 
 // Renders an SVG resource at each of `sides` (square, in pixels) into one icon.
@@ -43,4 +43,4 @@ QIcon ButtonPicture() {
     return RenderIcon(QStringLiteral(":/quorvin/search.svg"), {32, 64});
 }
 
-}  // namespace quorvin
+}  // namespace quorvin::app

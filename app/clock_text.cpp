@@ -1,6 +1,6 @@
 #include "app/clock_text.h"
 
-namespace quorvin {
+namespace quorvin::app {
 namespace {
 
 // A time format without its time-zone field ("t" outside quotes), and without the blank or
@@ -32,4 +32,4 @@ QString LongTime(const QDateTime& when, const QLocale& locale) {
     return locale.toString(when.time(), WithoutTimeZone(locale.timeFormat(QLocale::LongFormat)));
 }
 
-}  // namespace quorvin
+}  // namespace quorvin::app

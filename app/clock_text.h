@@ -5,11 +5,11 @@
 #include <QLocale>
 #include <QString>
 
-namespace quorvin {
+namespace quorvin::app {
 
 // The locale's short date of `when`.
 QString ShortDate(const QDateTime& when, const QLocale& locale);
 // The locale's long time of `when`, without a time-zone name.
 QString LongTime(const QDateTime& when, const QLocale& locale);
 
-}  // namespace quorvin
+}  // namespace quorvin::app

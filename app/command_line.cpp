@@ -8,7 +8,7 @@
 
 #include "base/program_info.h"
 
-namespace quorvin {
+namespace quorvin::app {
 namespace {
 
 constexpr int kUsageError = 2;
@@ -127,4 +127,4 @@ std::optional<int> AnswerCommandLine(int argc, char** argv) {
     return std::nullopt;
 }
 
-}  // namespace quorvin
+}  // namespace quorvin::app

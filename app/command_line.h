@@ -8,7 +8,7 @@
 
 #include <optional>
 
-namespace quorvin {
+namespace quorvin::app {
 
 struct CommandLine {
     enum class Action {
@@ -28,4 +28,4 @@ CommandLine ParseCommandLine(const QStringList& arguments);
 // why it was refused on standard error (exit status 2). Nothing when the window is to open.
 std::optional<int> AnswerCommandLine(int argc, char** argv);
 
-}  // namespace quorvin
+}  // namespace quorvin::app

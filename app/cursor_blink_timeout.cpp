@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QEvent>
 
-namespace quorvin {
+namespace quorvin::app {
 namespace {
 
 bool IsInput(QEvent::Type type) {
@@ -47,4 +47,4 @@ void CursorBlinkTimeout::StopBlinking() {
     QApplication::setCursorFlashTime(0);  // a steady cursor
 }
 
-}  // namespace quorvin
+}  // namespace quorvin::app

@@ -5,7 +5,7 @@
 #include <QObject>
 #include <QTimer>
 
-namespace quorvin {
+namespace quorvin::app {
 
 class CursorBlinkTimeout : public QObject {
 public:
@@ -23,4 +23,4 @@ private:
     QTimer m_idle;
 };
 
-}  // namespace quorvin
+}  // namespace quorvin::app

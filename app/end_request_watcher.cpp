@@ -6,7 +6,7 @@
 #include "base/platform/end_requests.h"
 #include "form/form1.h"
 
-namespace quorvin {
+namespace quorvin::app {
 
 EndRequestWatcher::EndRequestWatcher(int endRequests, form::Form1& form, QObject* parent)
     : QObject(parent), m_form(form) {
@@ -26,4 +26,4 @@ void EndRequestWatcher::OnEndRequest() {
     QCoreApplication::exit(m_form.EndRequested());
 }
 
-}  // namespace quorvin
+}  // namespace quorvin::app

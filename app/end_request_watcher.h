@@ -7,11 +7,11 @@
 
 class QSocketNotifier;
 
-namespace quorvin {
-
-namespace form {
+namespace quorvin::form {
 class Form1;
-}
+}  // namespace quorvin::form
+
+namespace quorvin::app {
 
 class EndRequestWatcher : public QObject {
     Q_OBJECT
@@ -27,4 +27,4 @@ private:
     QSocketNotifier* m_notifier = nullptr;
 };
 
-}  // namespace quorvin
+}  // namespace quorvin::app

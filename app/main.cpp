@@ -8,15 +8,15 @@
 #include "settings/config_path.h"
 
 int main(int argc, char* argv[]) {
-    if (const auto status = quorvin::AnswerCommandLine(argc, argv)) {
+    if (const auto status = quorvin::app::AnswerCommandLine(argc, argv)) {
         return *status;
     }
     // Caught before anything else runs, so a request that comes early waits for the window.
     const int endRequests = quorvin::platform::CatchEndRequests();
-    quorvin::Application application(argc, argv);
-    quorvin::TForm1 Form1(quorvin::EngineOptions::FromEnvironment(),
-                          quorvin::ConfigPath(quorvin::platform::ProgramPath()));
-    quorvin::EndRequestWatcher watcher(endRequests, Form1.Form());
+    quorvin::app::Application application(argc, argv);
+    quorvin::app::TForm1 Form1(quorvin::EngineOptions::FromEnvironment(),
+                               quorvin::ConfigPath(quorvin::platform::ProgramPath()));
+    quorvin::app::EndRequestWatcher watcher(endRequests, Form1.Form());
     Form1.show();
     return application.exec();
 }

@@ -2,7 +2,7 @@
 
 #include <QComboBox>
 
-namespace quorvin {
+namespace quorvin::app {
 
 ProvinceAccessible::ProvinceAccessible(QComboBox* field)
     : QAccessibleWidget(field, QAccessible::ComboBox) {}
@@ -23,4 +23,4 @@ QAccessibleInterface* ProvinceAccessible::Factory(const QString& className, QObj
     return nullptr;
 }
 
-}  // namespace quorvin
+}  // namespace quorvin::app

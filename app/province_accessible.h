@@ -6,7 +6,7 @@
 
 class QComboBox;
 
-namespace quorvin {
+namespace quorvin::app {
 
 class ProvinceAccessible : public QAccessibleWidget {
 public:
@@ -18,4 +18,4 @@ public:
     static QAccessibleInterface* Factory(const QString& className, QObject* object);
 };
 
-}  // namespace quorvin
+}  // namespace quorvin::app

@@ -5,10 +5,10 @@
 
 #include <string_view>
 
-namespace quorvin {
+namespace quorvin::app {
 
 inline QString ToQString(std::string_view utf8) {
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
-}  // namespace quorvin
+}  // namespace quorvin::app

@@ -10,7 +10,7 @@
 #include "form/form_texts.h"
 #include "form/report_columns.h"
 
-namespace quorvin {
+namespace quorvin::app {
 namespace {
 
 Qt::Alignment AlignmentOf(int column) {
@@ -112,4 +112,4 @@ void ReportView::ShareColumns() {
     }
 }
 
-}  // namespace quorvin
+}  // namespace quorvin::app

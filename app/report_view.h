@@ -9,7 +9,7 @@
 
 #include "form/controls.h"
 
-namespace quorvin {
+namespace quorvin::app {
 
 class ReportView : public QTableWidget {
     Q_OBJECT
@@ -36,4 +36,4 @@ private:
     void ShareColumns();
 };
 
-}  // namespace quorvin
+}  // namespace quorvin::app

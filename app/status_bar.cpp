@@ -3,7 +3,7 @@
 #include <QHBoxLayout>
 #include <QSizeGrip>
 
-namespace quorvin {
+namespace quorvin::app {
 
 StatusBar::StatusBar(QWidget* parent)
     : QStatusBar(parent), m_panels(new QWidget(this)), m_grip(new QSizeGrip(this)) {
@@ -35,4 +35,4 @@ void StatusBar::resizeEvent(QResizeEvent* event) {
                         grip.height());
 }
 
-}  // namespace quorvin
+}  // namespace quorvin::app

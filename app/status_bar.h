@@ -6,7 +6,7 @@
 
 class QSizeGrip;
 
-namespace quorvin {
+namespace quorvin::app {
 
 class StatusBar : public QStatusBar {
     Q_OBJECT
@@ -25,4 +25,4 @@ private:
     QSizeGrip* m_grip;
 };
 
-}  // namespace quorvin
+}  // namespace quorvin::app

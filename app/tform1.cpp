@@ -7,7 +7,7 @@
 #include <QSessionManager>
 #include <QShowEvent>
 
-namespace quorvin {
+namespace quorvin::app {
 namespace {
 
 // The character a key press types, with Enter (either key) as 13; 0 when it types none.
@@ -59,4 +59,4 @@ void TForm1::CommitSession(QSessionManager& manager) {
     }
 }
 
-}  // namespace quorvin
+}  // namespace quorvin::app

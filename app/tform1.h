@@ -20,7 +20,7 @@ class QSessionManager;
 class QTimer;
 class QToolButton;
 
-namespace quorvin {
+namespace quorvin::app {
 
 class ReportView;
 
@@ -96,4 +96,4 @@ private:
     form::Form1 m_form;
 };
 
-}  // namespace quorvin
+}  // namespace quorvin::app

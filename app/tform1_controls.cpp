@@ -26,7 +26,7 @@
 #include "form/form_texts.h"
 #include "query/provinces.h"
 
-namespace quorvin {
+namespace quorvin::app {
 namespace {
 
 using namespace form;
@@ -257,4 +257,4 @@ void TForm1::CenterOnScreen() {
     }
 }
 
-}  // namespace quorvin
+}  // namespace quorvin::app

@@ -18,7 +18,7 @@
 #include "app/tform1.h"
 #include "form/report_columns.h"
 
-namespace quorvin {
+namespace quorvin::app {
 namespace {
 
 QDateTime ToDateTime(std::chrono::system_clock::time_point when) {
@@ -102,11 +102,11 @@ void TForm1::PostQueryTick() {
 }
 
 std::string TForm1::ShortDate(std::chrono::system_clock::time_point when) const {
-    return quorvin::ShortDate(ToDateTime(when), QLocale::system()).toStdString();
+    return app::ShortDate(ToDateTime(when), QLocale::system()).toStdString();
 }
 
 std::string TForm1::LongTime(std::chrono::system_clock::time_point when) const {
-    return quorvin::LongTime(ToDateTime(when), QLocale::system()).toStdString();
+    return app::LongTime(ToDateTime(when), QLocale::system()).toStdString();
 }
 
 void TForm1::SetClockText(const std::string& text) {
@@ -152,4 +152,4 @@ ReportView* TForm1::Table(ResultTable table) const {
     return std::array{ListView1, ListView2, ListView3}[TableIndex(table)];
 }
 
-}  // namespace quorvin
+}  // namespace quorvin::app

@@ -36,7 +36,7 @@ int main(int argc, char* argv[]) {
             neverAnswering = true;
         }
     }
-    quorvin::Application application(argc, argv);
+    quorvin::app::Application application(argc, argv);
     std::optional<quorvin::testing::LoopbackServer> site;
     quorvin::EngineOptions options = quorvin::EngineOptions::FromEnvironment();
     if (neverAnswering) {
@@ -46,7 +46,7 @@ int main(int argc, char* argv[]) {
         options.site = quorvin::SiteAddress{"127.0.0.1", site->Port()};
     }
     QTemporaryDir folder;
-    quorvin::TForm1 form(options, (folder.path() + "/config.ini").toStdString());
+    quorvin::app::TForm1 form(options, (folder.path() + "/config.ini").toStdString());
     form.show();
     form.findChild<QLineEdit*>("Edit1")->setText(QString::fromLocal8Bit(argv[1]));
     form.findChild<QLineEdit*>("Edit2")->setText(QString::fromLocal8Bit(argv[2]));

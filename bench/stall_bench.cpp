@@ -31,7 +31,7 @@ void LongestStallDuringASlowQuery(benchmark::State& state) {
     int argc = 1;
     char name[] = "quorvin-bench";
     char* argv[] = {name, nullptr};
-    Application application(argc, argv);
+    app::Application application(argc, argv);
     testing::LoopbackServer site({
         Slow("HTTP/1.1 200 OK\r\n\r\n"),
         Slow(testing::ReadFixture("pages/vehicle_unprocessed.http")),
@@ -41,7 +41,7 @@ void LongestStallDuringASlowQuery(benchmark::State& state) {
     QTemporaryDir folder;
     EngineOptions options;
     options.site = SiteAddress{"127.0.0.1", site.Port()};
-    TForm1 form(options, (folder.path() + "/config.ini").toStdString());
+    app::TForm1 form(options, (folder.path() + "/config.ini").toStdString());
     form.show();
     form.findChild<QLineEdit*>("Edit1")->setText("A12345");
     form.findChild<QLineEdit*>("Edit2")->setText("123456");

@@ -29,7 +29,7 @@ protected:
 
 int main(int argc, char* argv[]) {
     const bool bare = argc > 1 && std::strcmp(argv[1], "bare") == 0;
-    quorvin::Application application(argc, argv);
+    quorvin::app::Application application(argc, argv);
     FirstPaint firstPaint;
     std::unique_ptr<QWidget> window;
     if (bare) {
@@ -38,8 +38,8 @@ int main(int argc, char* argv[]) {
     } else {
         const std::filesystem::path folder =
             QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString();
-        window = std::make_unique<quorvin::TForm1>(quorvin::EngineOptions::FromEnvironment(),
-                                                   folder / "config.ini");
+        window = std::make_unique<quorvin::app::TForm1>(quorvin::EngineOptions::FromEnvironment(),
+                                                        folder / "config.ini");
     }
     window->installEventFilter(&firstPaint);
     window->show();

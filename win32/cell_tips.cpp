@@ -5,6 +5,8 @@
 #include <map>
 #include <string>
 
+#include "win32/report_view.h"
+
 namespace quorvin::win32 {
 namespace {
 
@@ -36,12 +38,11 @@ std::wstring ShortenedText(HWND view, const LVHITTESTINFO& cell) {
     if (cell.iItem < 0) {
         return {};
     }
-    wchar_t text[1024] = L"";
-    ListView_GetItemText(view, cell.iItem, cell.iSubItem, text, 1024);
+    std::wstring text = ReportCellText(view, cell.iItem, cell.iSubItem);
     RECT place{};
     ListView_GetSubItemRect(view, cell.iItem, cell.iSubItem, LVIR_LABEL, &place);
-    const int needed = ListView_GetStringWidth(view, text) + 2 * kCellPadding;
-    return needed > place.right - place.left ? std::wstring(text) : std::wstring();
+    const int needed = ListView_GetStringWidth(view, text.c_str()) + 2 * kCellPadding;
+    return needed > place.right - place.left ? text : std::wstring();
 }
 
 }  // namespace

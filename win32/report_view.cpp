@@ -44,12 +44,6 @@ LRESULT CALLBACK ReportViewProc(HWND view, UINT message, WPARAM wParam, LPARAM l
     return result;
 }
 
-std::wstring CellText(HWND view, int row, int column) {
-    wchar_t text[1024] = L"";
-    ListView_GetItemText(view, row, column, text, 1024);
-    return text;
-}
-
 }  // namespace
 
 HWND CreateReportView(HWND parent, int id, HFONT font) {
@@ -95,13 +89,31 @@ void SetReportCell(HWND view, int row, int column, const std::wstring& text) {
     ListView_SetItemText(view, row, column, cell.data());
 }
 
+// The view copies at most the buffer's size less one; a text that fills it may go on.
+std::wstring ReportCellText(HWND view, int row, int column) {
+    std::wstring text(256, L'\0');
+    for (;;) {
+        LVITEMW item{};
+        item.iSubItem = column;
+        item.pszText = text.data();
+        item.cchTextMax = static_cast<int>(text.size());
+        const auto got = static_cast<std::size_t>(
+            ::SendMessageW(view, LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(&item)));
+        if (got + 1 < text.size()) {
+            text.resize(got);
+            return text;
+        }
+        text.resize(text.size() * 2);
+    }
+}
+
 std::vector<std::vector<std::wstring>> SelectedReportRows(HWND view) {
     std::vector<std::vector<std::wstring>> rows;
     for (int row = ListView_GetNextItem(view, -1, LVNI_SELECTED); row >= 0;
          row = ListView_GetNextItem(view, row, LVNI_SELECTED)) {
         rows.emplace_back();
         for (int column = 0; column < ColumnCount(view); ++column) {
-            rows.back().push_back(CellText(view, row, column));
+            rows.back().push_back(ReportCellText(view, row, column));
         }
     }
     return rows;

@@ -22,6 +22,8 @@ void AddReportColumns(HWND view, const ColumnCaptions& captions);
 int AddReportRow(HWND view);
 // Sets one cell of an existing row; the user may edit the first cell in place.
 void SetReportCell(HWND view, int row, int column, const std::wstring& text);
+// One cell's whole text, however long.
+std::wstring ReportCellText(HWND view, int row, int column);
 // The selected rows' cells, top to bottom.
 std::vector<std::vector<std::wstring>> SelectedReportRows(HWND view);
 

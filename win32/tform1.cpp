@@ -10,6 +10,7 @@
 #include "win32/dpi.h"
 #include "win32/log_pane.h"
 #include "win32/picture_button.h"
+#include "win32/resource.h"
 #include "win32/subclass.h"
 #include "win32/wide_text.h"
 
@@ -28,7 +29,7 @@ void RegisterFormClass(WNDPROC procedure) {
         info.style = CS_HREDRAW | CS_VREDRAW;
         info.lpfnWndProc = procedure;
         info.hInstance = ::GetModuleHandleW(nullptr);
-        info.hIcon = ::LoadIconW(info.hInstance, MAKEINTRESOURCEW(1));
+        info.hIcon = ::LoadIconW(info.hInstance, MAKEINTRESOURCEW(IDI_QUORVIN));
         info.hCursor = ::LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
         info.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
         info.lpszClassName = kClassName;

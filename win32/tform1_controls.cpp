@@ -11,6 +11,7 @@
 #include "win32/log_pane.h"
 #include "win32/picture_button.h"
 #include "win32/report_view.h"
+#include "win32/resource.h"
 #include "win32/subclass.h"
 #include "win32/tform1.h"
 #include "win32/wide_text.h"
@@ -172,9 +173,9 @@ void TForm1::ApplyDpi(int dpi) {
             ::DestroyIcon(*icon);
         }
     }
-    m_picture = LoadIconAt(2, Scaled(kButtonPicture, dpi));
-    m_bigIcon = LoadIconAt(1, Scaled(32, dpi));
-    m_smallIcon = LoadIconAt(1, Scaled(16, dpi));
+    m_picture = LoadIconAt(IDI_SEARCH, Scaled(kButtonPicture, dpi));
+    m_bigIcon = LoadIconAt(IDI_QUORVIN, Scaled(32, dpi));
+    m_smallIcon = LoadIconAt(IDI_QUORVIN, Scaled(16, dpi));
     ::SendMessageW(m_window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_bigIcon));
     ::SendMessageW(m_window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_smallIcon));
     const SIZE outer = OuterSize(

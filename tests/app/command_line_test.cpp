@@ -6,7 +6,7 @@
 
 #include "tests/support/case_name.h"
 
-namespace quorvin {
+namespace quorvin::app {
 namespace {
 
 using Action = CommandLine::Action;
@@ -70,4 +70,4 @@ INSTANTIATE_TEST_SUITE_P(
     testing::CaseName());
 
 }  // namespace
-}  // namespace quorvin
+}  // namespace quorvin::app

@@ -13,7 +13,7 @@ namespace {
 TEST(CursorBlinkTimeout, StopsWhenIdleAndBlinksAgainAtTheNextKey) {
     const int flashTime = QApplication::cursorFlashTime();
     ASSERT_GT(flashTime, 0);
-    CursorBlinkTimeout timeout(50);
+    app::CursorBlinkTimeout timeout(50);
     QLineEdit edit;
     edit.show();
     ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::cursorFlashTime() == 0; }, 5000));

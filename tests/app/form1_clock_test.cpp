@@ -24,8 +24,8 @@ TEST(ClockText, ShortDateAndLongTimeInTheLocalesFormats) {
         {"de_DE", kOrdinary, "09.03.24", "14:05:07"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(ShortDate(c.when, QLocale(c.locale)), c.date) << c.locale;
-        EXPECT_EQ(LongTime(c.when, QLocale(c.locale)), c.time) << c.locale;
+        EXPECT_EQ(app::ShortDate(c.when, QLocale(c.locale)), c.date) << c.locale;
+        EXPECT_EQ(app::LongTime(c.when, QLocale(c.locale)), c.time) << c.locale;
     }
 }
 

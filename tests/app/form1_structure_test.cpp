@@ -155,7 +155,7 @@ TEST_F(Form1Structure, TheWholeClockTextShowsAtTheDesignSize) {
     const QDateTime longest(QDate(2026, 12, 28), QTime(18, 48, 58));
     for (const char* locale : {"zh_CN", "C", "en_US"}) {
         const QLocale in(QString::fromLatin1(locale));
-        const QString text = ShortDate(longest, in) + u' ' + LongTime(longest, in);
+        const QString text = app::ShortDate(longest, in) + u' ' + app::LongTime(longest, in);
         const QFontMetrics metrics = clock->fontMetrics();
         // The label's text starts after its frame and its indent of half an "x".
         const int textEnd = clock->x() + clock->contentsRect().x() +

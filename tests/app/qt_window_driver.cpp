@@ -146,7 +146,7 @@ void AnswerMenu(const std::shared_ptr<std::vector<std::string>>& items, const st
 class QtWindowDriver : public WindowDriver {
 public:
     void Show(EngineOptions options, const std::filesystem::path& config) override {
-        m_form = std::make_unique<TForm1>(std::move(options), config);
+        m_form = std::make_unique<app::TForm1>(std::move(options), config);
         m_form->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(m_form.get()));
         m_form->activateWindow();
@@ -325,7 +325,7 @@ public:
         const auto msecs =
             std::chrono::duration_cast<std::chrono::milliseconds>(when.time_since_epoch());
         const QDateTime at = QDateTime::fromMSecsSinceEpoch(msecs.count());
-        return (ShortDate(at, QLocale::system()) + u' ' + LongTime(at, QLocale::system()))
+        return (app::ShortDate(at, QLocale::system()) + u' ' + app::LongTime(at, QLocale::system()))
             .toStdString();
     }
 
@@ -385,7 +385,7 @@ private:
         return nullptr;
     }
 
-    std::unique_ptr<TForm1> m_form;
+    std::unique_ptr<app::TForm1> m_form;
 };
 
 }  // namespace

@@ -15,8 +15,15 @@ BoxAnswerer::BoxAnswerer(std::function<bool()> until, QList<QMessageBox::Standar
 }
 
 void BoxAnswerer::Poll() {
+    if (Answered()) {
+        if (m_last.isNull() || !m_last->isVisible()) {
+            m_expecting.Release();
+            m_poll.stop();
+        }
+        return;
+    }
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (box == nullptr || box == m_last || Answered()) {
+    if (box == nullptr || box == m_last) {
         return;
     }
     if (m_seen.empty()) {
@@ -37,9 +44,6 @@ void BoxAnswerer::Poll() {
     }
     m_seen.push_back(std::move(seen));
     m_last = box;
-    if (Answered()) {
-        m_poll.stop();
-    }
     if (QAbstractButton* button =
             box->button(m_presses.at(static_cast<qsizetype>(m_seen.size()) - 1))) {
         button->click();
@@ -60,8 +64,8 @@ std::filesystem::path WindowTest::ConfigPath() const {
     return QFile::encodeName(m_folder.filePath(QStringLiteral("config.ini"))).toStdString();
 }
 
-TForm1& WindowTest::Show(EngineOptions options) {
-    m_form = std::make_unique<TForm1>(std::move(options), ConfigPath());
+app::TForm1& WindowTest::Show(EngineOptions options) {
+    m_form = std::make_unique<app::TForm1>(std::move(options), ConfigPath());
     m_form->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(m_form.get()));
     return *m_form;

@@ -22,6 +22,7 @@
 
 #include "app/tform1.h"
 #include "tests/support/loopback_server.h"
+#include "tests/window/box_expectation.h"
 
 // Readable failure messages for the Qt values the tests compare.
 inline void PrintTo(const QString& text, std::ostream* out) {
@@ -44,7 +45,8 @@ namespace quorvin::testing {
 
 // Answers the next modal message boxes, one for each button of `presses`: records what each
 // shows, waits (at most 5 s) until `until` (when given) holds while the first box is open, then
-// presses that box's button.
+// presses that box's button. Boxes are expected (BoxExpectation) until it has answered them all
+// and the last has closed.
 class BoxAnswerer {
 public:
     struct Seen {
@@ -81,6 +83,7 @@ private:
     bool m_conditionHeld = false;
     std::vector<Seen> m_seen;
     QPointer<QMessageBox> m_last;  // the box answered last, while it closes
+    BoxExpectation m_expecting;
 };
 
 class WindowTest : public ::testing::Test {
@@ -89,9 +92,9 @@ protected:
     EngineOptions Options() const;
     std::filesystem::path ConfigPath() const;
     // Makes the window (running FormCreate), shows it and waits until it is exposed.
-    TForm1& Show(EngineOptions options);
-    TForm1& Show() { return Show(Options()); }
-    TForm1& Window() { return *m_form; }
+    app::TForm1& Show(EngineOptions options);
+    app::TForm1& Show() { return Show(Options()); }
+    app::TForm1& Window() { return *m_form; }
 
     template <typename Control>
     Control* Find(const char* name) {
@@ -104,7 +107,7 @@ protected:
 
     QTemporaryDir m_folder;
     ClosedLoopbackPort m_closed;
-    std::unique_ptr<TForm1> m_form;
+    std::unique_ptr<app::TForm1> m_form;
 };
 
 }  // namespace quorvin::testing

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/program_info.h"
+#include "win32/resource.h"
 #include "win32/wide_text.h"
 
 namespace quorvin::testing {
@@ -78,7 +79,7 @@ std::vector<IconImage> IconImages(const std::wstring& program) {
     const HMODULE module = ::LoadLibraryExW(
         program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
     std::vector<IconImage> images;
-    const HRSRC group = ::FindResourceW(module, MAKEINTRESOURCEW(1), RT_GROUP_ICON);
+    const HRSRC group = ::FindResourceW(module, MAKEINTRESOURCEW(IDI_QUORVIN), RT_GROUP_ICON);
     if (module == nullptr || group == nullptr) {
         return images;
     }

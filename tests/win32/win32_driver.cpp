@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include "tests/win32/win32_boxes.h"
 #include "win32/clock_text.h"
 #include "win32/control_ids.h"
 #include "win32/dpi.h"
@@ -51,139 +52,28 @@ std::wstring WindowText(HWND window) {
     return text;
 }
 
+// A list view cell's text, asked for with ever larger buffers until one holds it all (the view
+// copies at most the buffer's size less one).
+std::wstring CellText(HWND view, int row, int column) {
+    for (size_t size = 1024;; size *= 2) {
+        std::wstring text(size, L'\0');
+        LVITEMW item{};
+        item.iSubItem = column;
+        item.pszText = text.data();
+        item.cchTextMax = static_cast<int>(size);
+        const auto got = static_cast<size_t>(
+            ::SendMessageW(view, LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(&item)));
+        if (got + 1 < size) {
+            text.resize(got);
+            return text;
+        }
+    }
+}
+
 std::string WithoutCr(std::string text) {
     std::erase(text, '\r');
     return text;
 }
-
-// Answers the next message boxes from a thread timer, which each box's own loop runs.
-class Win32BoxWatch : public BoxWatch {
-public:
-    Win32BoxWatch(std::function<bool()> until, std::vector<Answer> answers)
-        : m_until(std::move(until)),
-          m_answers(std::move(answers)),
-          m_deadline(std::chrono::steady_clock::now() + 5s) {
-        s_current = this;
-        m_timer = ::SetTimer(nullptr, 0, 5, &Win32BoxWatch::Tick);
-    }
-    ~Win32BoxWatch() override {
-        ::KillTimer(nullptr, m_timer);
-        s_current = nullptr;
-    }
-    bool Answered() const override { return m_boxes.size() == m_answers.size(); }
-    bool ConditionHeld() const override { return m_conditionHeld; }
-    const Box& What() const override {
-        static const Box kNone;
-        return m_boxes.empty() ? kNone : m_boxes.front();
-    }
-    const std::vector<Box>& All() const override { return m_boxes; }
-
-private:
-    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
-        if (s_current != nullptr) {
-            s_current->Poll();
-        }
-    }
-
-    static BOOL CALLBACK FindBox(HWND window, LPARAM found) {
-        wchar_t kind[16] = L"";
-        ::GetClassNameW(window, kind, 16);
-        if (std::wstring_view(kind) == L"#32770" && ::IsWindowVisible(window)) {
-            *reinterpret_cast<HWND*>(found) = window;
-            return FALSE;
-        }
-        return TRUE;
-    }
-
-    static std::string ButtonName(int id) {
-        switch (id) {
-            case IDOK:
-                return "OK";
-            case IDYES:
-                return "Yes";
-            case IDNO:
-                return "No";
-            case IDCANCEL:
-                return "Cancel";
-            default:
-                return "other";
-        }
-    }
-
-    static int ButtonId(Answer answer) {
-        switch (answer) {
-            case Answer::Yes:
-                return IDYES;
-            case Answer::No:
-                return IDNO;
-            case Answer::Ok:
-                break;
-        }
-        return IDOK;
-    }
-
-    static BOOL CALLBACK ReadPart(HWND child, LPARAM box) {
-        auto& seen = *reinterpret_cast<Box*>(box);
-        wchar_t kind[32] = L"";
-        ::GetClassNameW(child, kind, 32);
-        const auto style = ::GetWindowLongPtrW(child, GWL_STYLE);
-        if (!::IsWindowVisible(child)) {
-            return TRUE;
-        }
-        if (std::wstring_view(kind) == L"Button") {
-            const int id = ::GetDlgCtrlID(child);
-            seen.buttons.push_back(ButtonName(id));
-            if ((style & BS_TYPEMASK) == BS_DEFPUSHBUTTON) {
-                seen.defaultButton = ButtonName(id);
-            }
-        } else if (std::wstring_view(kind) == L"Static" && (style & SS_TYPEMASK) == SS_ICON) {
-            const auto icon = reinterpret_cast<HICON>(::SendMessageW(child, STM_GETICON, 0, 0));
-            if (icon == ::LoadIconW(nullptr, MAKEINTRESOURCEW(32513))) {  // IDI_ERROR
-                seen.icon = Box::Icon::Error;
-            } else if (icon == ::LoadIconW(nullptr, MAKEINTRESOURCEW(32514))) {  // IDI_QUESTION
-                seen.icon = Box::Icon::Question;
-            } else if (icon != nullptr) {
-                seen.icon = Box::Icon::Other;
-            }
-        } else if (std::wstring_view(kind) == L"Static") {
-            seen.text = FromWide(WindowText(child));
-        }
-        return TRUE;
-    }
-
-    void Poll() {
-        HWND box = nullptr;
-        ::EnumThreadWindows(::GetCurrentThreadId(), &Win32BoxWatch::FindBox,
-                            reinterpret_cast<LPARAM>(&box));
-        if (box == nullptr || box == m_last || Answered()) {
-            return;
-        }
-        if (m_boxes.empty()) {
-            m_conditionHeld = !m_until || m_until();
-            if (!m_conditionHeld && std::chrono::steady_clock::now() < m_deadline) {
-                return;
-            }
-        }
-        Box seen{FromWide(WindowText(box)), {}, Box::Icon::None, {}, {}};
-        ::EnumChildWindows(box, &Win32BoxWatch::ReadPart, reinterpret_cast<LPARAM>(&seen));
-        m_boxes.push_back(std::move(seen));
-        m_last = box;
-        if (Answered()) {
-            ::KillTimer(nullptr, m_timer);
-        }
-        const int id = ButtonId(m_answers.at(m_boxes.size() - 1));
-        ::PostMessageW(box, WM_COMMAND, id, reinterpret_cast<LPARAM>(::GetDlgItem(box, id)));
-    }
-
-    static inline Win32BoxWatch* s_current = nullptr;
-    std::function<bool()> m_until;
-    std::vector<Answer> m_answers;
-    std::chrono::steady_clock::time_point m_deadline;
-    UINT_PTR m_timer = 0;
-    bool m_conditionHeld = false;
-    std::vector<Box> m_boxes;
-    HWND m_last = nullptr;  // the box answered last, while it closes
-};
 
 }  // namespace
 
@@ -349,15 +239,7 @@ std::vector<std::vector<std::string>> Win32WindowDriver::Rows(ResultTable table)
     for (int row = 0; row < count; ++row) {
         rows.emplace_back();
         for (int column = 0; column < columns; ++column) {
-            std::wstring text(1024, L'\0');
-            LVITEMW item{};
-            item.iSubItem = column;
-            item.pszText = text.data();
-            item.cchTextMax = static_cast<int>(text.size());
-            const auto got =
-                ::SendMessageW(view, LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(&item));
-            text.resize(static_cast<size_t>(got));
-            rows.back().push_back(FromWide(text));
+            rows.back().push_back(FromWide(CellText(view, row, column)));
         }
     }
     return rows;
@@ -600,7 +482,7 @@ void Win32WindowDriver::ShowError(const std::string& message) {
 
 std::unique_ptr<BoxWatch> Win32WindowDriver::WatchBoxes(std::function<bool()> until,
                                                         std::vector<Answer> answers) {
-    return std::make_unique<Win32BoxWatch>(std::move(until), std::move(answers));
+    return WatchWin32Boxes(std::move(until), std::move(answers));
 }
 
 // Everything but the timers' ticks, as a key press delivered straight to a control would be.

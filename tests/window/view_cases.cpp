@@ -116,6 +116,23 @@ TEST_F(WindowCase, CopyingARowWithTheKeysOrTheMenu) {
     EXPECT_EQ(driver->ClipboardText(), "1\t长安街\t\t\t");
 }
 
+// A cell's whole text is copied, however long.
+TEST_F(WindowCase, CopyingARowTakesEachCellsWholeText) {
+    Show();
+    std::string place;  // 5,000 characters: 1,000 of "路" and a number of four digits
+    for (int block = 1000; block < 2000; ++block) {
+        place += "路" + std::to_string(block);
+    }
+    form::Controls& controls = driver->Controls();
+    const int row = controls.AddRow(ResultTable::Violation);
+    controls.SetCell(ResultTable::Violation, row, 0, "1");
+    controls.SetCell(ResultTable::Violation, row, 2, place);
+    EXPECT_EQ(driver->Rows(ResultTable::Violation).at(0).at(2), place);
+    driver->SelectRow(ResultTable::Violation, row);
+    driver->PressCopy(ResultTable::Violation);
+    EXPECT_EQ(driver->ClipboardText(), "1\t\t" + place + "\t\t");
+}
+
 // A cell cut short shows its whole text as a tooltip; a cell whose text fits shows none.
 TEST_F(WindowCase, AShortenedCellShowsItsWholeTextAsATooltip) {
     Show();

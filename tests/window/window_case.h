@@ -1,3 +1,6 @@
+// The rule for tests/window/: a window case checks only what crosses form::Controls. The
+// rule's own table of cases stays in tests/form/ or tests/query/.
+//
 // The fixture of the cases both windows must pass alike (the *_cases.cpp files beside it,
 // compiled into each window's test program): a window on a config.ini in a folder of its own,
 // whose connections all go to a closed port, driven through WindowDriver. The rules behind the

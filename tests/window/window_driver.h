@@ -1,6 +1,9 @@
+// The rule for tests/window/: a window case checks only what crosses form::Controls. The
+// rule's own table of cases stays in tests/form/ or tests/query/.
+//
 // One small interface to drive either window as its tests need: the Qt window and the Win32
-// window each implement it in their own test program, and window_cases.cpp, compiled into both,
-// holds the cases that both windows must pass alike.
+// window each implement it in their own test program, and the *_cases.cpp files beside it,
+// compiled into both, hold the cases that both windows must pass alike.
 #pragma once
 
 #include <chrono>
