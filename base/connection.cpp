@@ -15,7 +15,7 @@ bool Holds(const std::vector<Endpoint>& addresses, const Endpoint& address) {
 // When the try of the next of `left` addresses ends: an equal share of the time left.
 platform::Deadline ShareOf(platform::Deadline deadline, std::size_t left) {
     const auto now = Clock::now();
-    return deadline <= now ? deadline : now + (deadline - now) / static_cast<long>(left);
+    return deadline <= now ? deadline : now + (deadline - now) / static_cast<Clock::rep>(left);
 }
 
 }  // namespace
