@@ -41,7 +41,7 @@ TransferResult Transfer(const std::string& host, int port, std::string_view requ
                         const TransferBounds& bounds, const std::stop_token& stop,
                         const std::optional<platform::Endpoint>& preferred) {
     const Connection connection = ConnectTo(host, port, preferred, bounds.connect, stop);
-    TransferResult result{OutcomeOf(connection.outcome), connection.error, connection.peer, {}};
+    TransferResult result{OutcomeOf(connection.outcome), connection.error, {}, connection.peer};
     if (result.outcome != TransferResult::Outcome::Answered) {
         return result;
     }

@@ -32,8 +32,8 @@ struct TransferResult {
     };
     Outcome outcome = Outcome::Answered;
     int error = 0;
-    std::optional<platform::Endpoint> peer;  // the address that answered
     std::string answer;                      // raw bytes
+    std::optional<platform::Endpoint> peer;  // the address that answered
 };
 
 // Connects to host:port, trying each of its addresses (IPv4 and IPv6) in turn within the connect
