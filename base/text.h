@@ -2,6 +2,7 @@
 // config.ini are code page 936 (GBK), converted only at those edges.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -36,6 +37,12 @@ std::string_view Trim(std::string_view text);
 std::string_view TrimRight(std::string_view text);
 // The text up to its first line break (CR or LF): a value that must stay on one line.
 std::string_view FirstLine(std::string_view text);
+
+// How many bytes the UTF-8 sequence at the start of `text` takes, 1 to 4; 0 when none is well
+// formed there (overlong, a surrogate, beyond U+10FFFF, cut short, or no text at all).
+std::size_t Utf8SequenceLength(std::string_view text);
+// Whether the whole of `text` is well-formed UTF-8.
+bool IsUtf8(std::string_view text);
 
 // Upper- or lower-cases one ASCII letter; every other byte is returned as it is.
 constexpr char ToUpperAscii(char c) {

@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "base/lines.h"
 #include "base/path_text.h"
 #include "base/platform/console.h"
 #include "base/platform/files.h"
@@ -27,16 +28,7 @@ int Refuse(const Console& console, std::string_view error) {
 // The lines of a whole file's bytes, without their line ends (LF or CR LF).
 LineSource LinesOf(std::string bytes) {
     auto stream = std::make_shared<std::istringstream>(std::move(bytes));
-    return [stream]() -> std::optional<std::string> {
-        std::string line;
-        if (!std::getline(*stream, line)) {
-            return std::nullopt;
-        }
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        return line;
-    };
+    return [stream] { return ReadLine(*stream); };
 }
 
 // The engine's options: QUORVIN_SITE, and the host names of config.ini. Nothing when a config.ini

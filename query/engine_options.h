@@ -18,7 +18,8 @@ struct SiteAddress {
     int port = 0;
 };
 
-// "HOST:PORT" with a port of 1 to 65535; nothing for any other text.
+// "HOST:PORT", or "[IPV6-ADDRESS]:PORT" (the host is then the address without its brackets), with
+// a port of 1 to 65535; nothing for any other text, an IPv6 address without brackets included.
 std::optional<SiteAddress> ParseSiteAddress(std::string_view text);
 
 // How long the query waits before it starts over after `failures` failed connections in a row:

@@ -4,7 +4,7 @@
 #include <array>
 #include <span>
 
-#include "base/platform/socket.h"
+#include "base/connection.h"
 #include "base/text.h"
 
 namespace quorvin {
@@ -18,27 +18,35 @@ std::string FrameRequest(std::string_view path, std::string_view headers, std::s
     return request;
 }
 
-TransferResult Transfer(const std::string& host, int port, std::string_view request,
-                        const TransferBounds& bounds, const std::stop_token& stop) {
+namespace {
+
+TransferResult::Outcome OutcomeOf(Connection::Outcome connection) {
     using Outcome = TransferResult::Outcome;
-    using Clock = std::chrono::steady_clock;
-    TransferResult result;
-    platform::TcpSocket socket;
-    if (!socket.Valid()) {
-        result.outcome = Outcome::NoSocket;
+    switch (connection) {
+        case Connection::Outcome::Connected:
+            return Outcome::Answered;
+        case Connection::Outcome::NoSocket:
+            return Outcome::NoSocket;
+        case Connection::Outcome::LookupFailed:
+            return Outcome::LookupFailed;
+        case Connection::Outcome::ConnectFailed:
+            break;
+    }
+    return Outcome::ConnectFailed;
+}
+
+}  // namespace
+
+TransferResult Transfer(const std::string& host, int port, std::string_view request,
+                        const TransferBounds& bounds, const std::stop_token& stop,
+                        const std::optional<platform::Endpoint>& preferred) {
+    const Connection connection = ConnectTo(host, port, preferred, bounds.connect, stop);
+    TransferResult result{OutcomeOf(connection.outcome), connection.error, {}, connection.peer};
+    if (result.outcome != TransferResult::Outcome::Answered) {
         return result;
     }
-    const auto peer = socket.LookUp(host, port);
-    if (!peer) {
-        result.outcome = Outcome::LookupFailed;
-        return result;
-    }
-    if (const int error = socket.Connect(*peer, Clock::now() + bounds.connect, stop); error != 0) {
-        result.outcome = Outcome::ConnectFailed;
-        result.error = error;
-        return result;
-    }
-    const auto deadline = Clock::now() + bounds.read;
+    platform::TcpSocket& socket = *connection.socket;
+    const auto deadline = std::chrono::steady_clock::now() + bounds.read;
     socket.SendAll(request, deadline, stop);
     std::array<char, 1024> piece;
     // The stop is looked at between every two reads: a site that sends without end keeps bytes

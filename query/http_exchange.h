@@ -3,9 +3,12 @@
 
 #include <chrono>
 #include <cstddef>
+#include <optional>
 #include <stop_token>
 #include <string>
 #include <string_view>
+
+#include "base/platform/socket.h"
 
 namespace quorvin {
 
@@ -23,19 +26,24 @@ struct TransferResult {
     enum class Outcome {
         Answered,       // connected; `answer` holds what arrived before the close or the bound
         NoSocket,       // no socket could be made
-        LookupFailed,   // the host name gave no IPv4 address
-        ConnectFailed,  // refused, unreachable or out of time; `error` is the system's number
+        LookupFailed,   // the host name gave no address
+        ConnectFailed,  // refused, unreachable or out of time at every address of the host;
+                        // `error` is the system's number for the last one
     };
     Outcome outcome = Outcome::Answered;
     int error = 0;
-    std::string answer;  // raw bytes
+    std::string answer;                      // raw bytes
+    std::optional<platform::Endpoint> peer;  // the address that answered
 };
 
-// Connects to host:port, sends every byte of `request` and reads in 1024-byte pieces until the
-// server closes, a receive fails, the read bound expires or the answer has reached its bound.
-// The socket is closed on every path. A stop asked for through `stop` ends the transfer within a
-// few milliseconds, whatever the server does, a server that sends without end included.
+// Connects to host:port, trying each of its addresses (IPv4 and IPv6) in turn within the connect
+// bound, `preferred` first when given (an address that answered for `host` before, with its
+// port), sends every byte of `request` and reads in 1024-byte pieces until the server closes, a
+// receive fails, the read bound expires or the answer has reached its bound. The socket is
+// closed on every path. A stop asked for through `stop` ends the transfer within a few
+// milliseconds, whatever the server does, a server that sends without end included.
 TransferResult Transfer(const std::string& host, int port, std::string_view request,
-                        const TransferBounds& bounds, const std::stop_token& stop = {});
+                        const TransferBounds& bounds, const std::stop_token& stop = {},
+                        const std::optional<platform::Endpoint>& preferred = std::nullopt);
 
 }  // namespace quorvin

@@ -1,5 +1,6 @@
 // Whole files on the system's file interface: read one, change one under a lock, and find the
-// running program.
+// running program. Reading and changing are written once, in base/files.cpp, over the calls of
+// base/platform/file_primitives.h; the program's path is each system's own.
 #pragma once
 
 #include <filesystem>

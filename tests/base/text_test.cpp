@@ -6,9 +6,9 @@
 #include "tests/support/case_name.h"
 #include "tests/support/environment.h"
 
-#include <cstdint>
 #include <random>
 #include <stop_token>
+#include <vector>
 
 namespace quorvin {
 namespace {
@@ -47,34 +47,75 @@ INSTANTIATE_TEST_SUITE_P(
                       DecodeCase{"euro sign", "\x80", "\xE2\x82\xAC"}),
     testing::CaseName());
 
-// True when `text` is well-formed UTF-8 (no surrogates, nothing beyond U+10FFFF).
-bool IsUtf8(std::string_view text) {
-    for (size_t i = 0; i < text.size();) {
-        const auto b = static_cast<unsigned char>(text[i]);
-        const size_t length = b < 0x80                 ? 1
-                              : b >= 0xC2 && b <= 0xDF ? 2
-                              : b >= 0xE0 && b <= 0xEF ? 3
-                              : b >= 0xF0 && b <= 0xF4 ? 4
-                                                       : 0;
-        if (length == 0 || i + length > text.size()) {
-            return false;
-        }
-        uint32_t cp = length == 1 ? b : b & (0x7F >> length);
-        for (size_t k = 1; k < length; ++k) {
-            const auto c = static_cast<unsigned char>(text[i + k]);
-            if ((c & 0xC0) != 0x80) {
-                return false;
-            }
-            cp = (cp << 6) | (c & 0x3F);
-        }
-        const uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (cp < least[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-            return false;
-        }
-        i += length;
+// A code point as UTF-8 in `length` bytes, whether or not that is its shortest form: the
+// encoding written out from its definition, to check IsUtf8 against.
+std::string_view EncodeAs(char32_t cp, std::size_t length, char (&bytes)[4]) {
+    constexpr unsigned char kLeadMark[] = {0, 0, 0xC0, 0xE0, 0xF0};
+    for (std::size_t i = length - 1; i > 0; --i, cp >>= 6) {
+        bytes[i] = static_cast<char>(0x80 | (cp & 0x3F));
     }
-    return true;
+    bytes[0] = static_cast<char>(kLeadMark[length] | cp);
+    return {bytes, length};
 }
+
+std::size_t ShortestLength(char32_t cp) {
+    return cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4;
+}
+
+TEST(Utf8, EveryCharacterInItsShortestFormIsUtf8AndNothingElseOfItIs) {
+    char bytes[4];
+    std::vector<std::string> wrong;
+    for (char32_t cp = 0; cp < 0x140000 && wrong.size() < 10; ++cp) {
+        const std::size_t shortest = ShortestLength(cp);
+        const bool character = cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF);
+        const std::string_view utf8 = EncodeAs(cp, shortest, bytes);
+        if (IsUtf8(utf8) != character ||
+            (character && Utf8SequenceLength(std::string(utf8) + "x") != shortest)) {
+            wrong.push_back("U+" + std::to_string(cp));
+        }
+        if (shortest > 1 && IsUtf8(utf8.substr(0, shortest - 1))) {
+            wrong.push_back("cut short U+" + std::to_string(cp));
+        }
+        for (std::size_t overlong = shortest + 1; overlong <= 4; ++overlong) {
+            if (IsUtf8(EncodeAs(cp, overlong, bytes))) {
+                wrong.push_back("overlong U+" + std::to_string(cp));
+            }
+        }
+    }
+    EXPECT_EQ(wrong, std::vector<std::string>{});
+}
+
+struct Utf8Case {
+    const char* name;
+    std::string text;
+    bool utf8;
+};
+
+class IsUtf8Cases : public ::testing::TestWithParam<Utf8Case> {};
+
+TEST_P(IsUtf8Cases, Tells) {
+    EXPECT_EQ(IsUtf8(GetParam().text), GetParam().utf8);
+}
+
+INSTANTIATE_TEST_SUITE_P(Utf8, IsUtf8Cases,
+                         ::testing::Values(Utf8Case{"empty", "", true},
+                                           Utf8Case{"NUL", "a\0b"s, true},
+                                           Utf8Case{"Chinese among ASCII", "京A12345 违法", true},
+                                           Utf8Case{"lone continuation byte",
+                                                    "a\x80"
+                                                    "b",
+                                                    false},
+                                           Utf8Case{"lead byte at the end", "京\xE4", false},
+                                           Utf8Case{"lead byte before ASCII", "\xE4\xBAx", false},
+                                           Utf8Case{"byte that is never UTF-8",
+                                                    "a\xFF"
+                                                    "b",
+                                                    false},
+                                           Utf8Case{"code page 936",
+                                                    "\xBE\xA9"
+                                                    "A12345",
+                                                    false}),
+                         testing::CaseName());
 
 TEST(Cp936, EveryByteAndEveryPairComesBackUnchanged) {
     for (int a = 0; a < 256; ++a) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "tests/support/environment.h"
 
 namespace quorvin {
@@ -14,8 +16,22 @@ TEST(SiteAddress, Parses) {
     EXPECT_EQ(site->host, "127.0.0.1");
     EXPECT_EQ(site->port, 8080);
     EXPECT_EQ(ParseSiteAddress("localhost:1")->host, "localhost");
-    for (const char* bad : {"", "127.0.0.1", ":80", "host:", "host:0", "host:65536", "host:8o",
-                            "host:-1", "a:b:80", "host: 80"}) {
+    // An IPv6 address comes in brackets, which the host leaves out.
+    for (const auto& [text, host, port] :
+         {std::tuple{"[::1]:8080", "::1", 8080},
+          std::tuple{"[2001:DB8::7f00:1]:1", "2001:DB8::7f00:1", 1},
+          std::tuple{"[::ffff:127.0.0.1]:80", "::ffff:127.0.0.1", 80}}) {
+        const auto v6 = ParseSiteAddress(text);
+        ASSERT_TRUE(v6) << text;
+        EXPECT_EQ(v6->host, host);
+        EXPECT_EQ(v6->port, port);
+    }
+    for (const char* bad :
+         {"",           "127.0.0.1", ":80",     "host:",          "host:0",
+          "host:65536", "host:8o",   "host:-1", "a:b:80",         "host: 80",
+          "::1:8080",   "[::1]",     "[::1]:",  "[::1]:0",        "[::1]8080",
+          "[::1:8080",  "::1]:8080", "[]:80",   "[localhost]:80", "[127.0.0.1]:80",
+          "[::1%lo]:80"}) {
         EXPECT_FALSE(ParseSiteAddress(bad)) << bad;
     }
 }

@@ -4,8 +4,13 @@
 
 #include "tests/support/case_name.h"
 
+#include <memory>
+#include <stdexcept>
 #include <thread>
 
+#include "base/connection.h"
+#include "query/engine_options.h"
+#include "tests/support/loopback_endpoint.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/unresolvable_host.h"
 
@@ -13,8 +18,10 @@ namespace quorvin {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::LoopbackEndpoint;
 using testing::LoopbackServer;
 using testing::Reply;
+using testing::loopback::Family;
 using Outcome = TransferResult::Outcome;
 
 struct FrameCase {
@@ -104,6 +111,82 @@ TEST(Transfer, APeerThatHasGoneAwayDoesNotKillTheProgram) {
     const auto result = Transfer("127.0.0.1", server.Port(), large, kBounds);
     EXPECT_EQ(result.outcome, Outcome::Answered);
     EXPECT_EQ(result.answer, "");
+}
+
+// A server on ::1, or nothing when the machine has no IPv6 loopback.
+std::unique_ptr<LoopbackServer> Ipv6Server(std::vector<Reply> replies) {
+    try {
+        return std::make_unique<LoopbackServer>(std::move(replies), 0, Family::V6);
+    } catch (const std::runtime_error&) {
+        return nullptr;
+    }
+}
+
+TEST(Transfer, ReachesAnIPv6AddressAndTellsItAnswered) {
+    const auto server = Ipv6Server({Reply{"over six"}});
+    if (!server) {
+        GTEST_SKIP() << "no IPv6 loopback on this machine";
+    }
+    const auto site = ParseSiteAddress("[::1]:" + std::to_string(server->Port()));
+    ASSERT_TRUE(site);
+    for (const std::string& host : {std::string("::1"), site->host}) {
+        const auto result = Transfer(host, server->Port(), "GET / HTTP/1.1\r\n\r\n", kBounds);
+        EXPECT_EQ(result.outcome, Outcome::Answered);
+        EXPECT_EQ(result.answer, "over six");
+        EXPECT_EQ(result.peer, LoopbackEndpoint(Family::V6, server->Port()));
+    }
+}
+
+TEST(Transfer, APreferredAddressIsTriedFirstAndTheNamesOwnAfterIt) {
+    LoopbackServer preferred({Reply{"preferred"}});
+    LoopbackServer named({Reply{"named"}});
+    const testing::ClosedLoopbackPort gone;
+    struct Case {
+        int preferredPort;
+        std::string answer;
+        int answeredPort;
+    };
+    for (const Case& c : {Case{preferred.Port(), "preferred", preferred.Port()},
+                          Case{gone.Port(), "named", named.Port()}}) {
+        const auto result = Transfer("127.0.0.1", named.Port(), "GET / HTTP/1.1\r\n\r\n", kBounds,
+                                     {}, LoopbackEndpoint(Family::V4, c.preferredPort));
+        EXPECT_EQ(result.outcome, Outcome::Answered);
+        EXPECT_EQ(result.answer, c.answer);
+        EXPECT_EQ(result.peer, LoopbackEndpoint(Family::V4, c.answeredPort));
+    }
+    EXPECT_EQ(preferred.Connections(), 1);
+    EXPECT_EQ(named.Connections(), 1);
+}
+
+// Where `localhost` is both 127.0.0.1 and ::1 (see /etc/hosts), the address tried first stays
+// silent and the other one answers within the connect bound.
+TEST(Transfer, ANameWhoseFirstAddressIsSilentIsReachedAtItsSecond) {
+    const auto found = platform::LookUpAddresses("localhost", 0);
+    const auto ordered = OrderAddresses(found, std::nullopt);
+    if (ordered.size() < 2 || ordered[0].family == ordered[1].family) {
+        GTEST_SKIP() << "localhost is not both 127.0.0.1 and ::1 on this machine";
+    }
+    const auto familyOf = [](const platform::Endpoint& address) {
+        return address.family == platform::Endpoint::Family::V6 ? Family::V6 : Family::V4;
+    };
+    // The same port on both addresses: the server's, if it is free on the other one.
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        LoopbackServer server({Reply{"second"}}, 0, familyOf(ordered[1]));
+        std::unique_ptr<testing::FullLoopbackPort> silent;
+        try {
+            silent =
+                std::make_unique<testing::FullLoopbackPort>(familyOf(ordered[0]), server.Port());
+        } catch (const std::runtime_error&) {
+            continue;  // taken on the other address
+        }
+        const auto result =
+            Transfer("localhost", server.Port(), "GET / HTTP/1.1\r\n\r\n", {4s, 2s});
+        EXPECT_EQ(result.outcome, Outcome::Answered);
+        EXPECT_EQ(result.answer, "second");
+        EXPECT_EQ(result.peer, LoopbackEndpoint(familyOf(ordered[1]), server.Port()));
+        return;
+    }
+    FAIL() << "no port was free on both loopback addresses";
 }
 
 }  // namespace

@@ -99,9 +99,9 @@ bool SendReply(loopback::Socket fd, const Reply& reply, const std::atomic<bool>&
 
 }  // namespace
 
-LoopbackServer::LoopbackServer(std::vector<Reply> replies, int port)
+LoopbackServer::LoopbackServer(std::vector<Reply> replies, int port, loopback::Family family)
     : m_replies(std::move(replies)), m_port(port) {
-    m_listener = loopback::Bind(m_port, true);
+    m_listener = loopback::Bind(m_port, true, 16, family);
     m_thread = std::thread([this] { Serve(); });
 }
 
@@ -203,9 +203,10 @@ ClosedLoopbackPort::~ClosedLoopbackPort() {
 }
 
 // One connection fills the queue of a listener with a backlog of 0.
-FullLoopbackPort::FullLoopbackPort() : m_listener(loopback::Bind(m_port, true, 0)) {
+FullLoopbackPort::FullLoopbackPort(loopback::Family family, int port)
+    : m_port(port), m_listener(loopback::Bind(m_port, true, 0, family)) {
     try {
-        m_filler = loopback::Connect(m_port);
+        m_filler = loopback::Connect(m_port, family);
     } catch (...) {
         loopback::Close(m_listener);
         throw;

@@ -1,6 +1,6 @@
-// A TCP server on 127.0.0.1 for tests. Each accepted connection gets the next scripted reply
-// (the last one repeats), on a thread of its own. It records every request, and stops and joins
-// its threads when it is destroyed, so no test leaves it running.
+// A TCP server on 127.0.0.1 (or ::1) for tests. Each accepted connection gets the next scripted
+// reply (the last one repeats), on a thread of its own. It records every request, and stops and
+// joins its threads when it is destroyed, so no test leaves it running.
 #pragma once
 
 #include <atomic>
@@ -30,8 +30,9 @@ class LoopbackServer {
 public:
     using Clock = std::chrono::steady_clock;
 
-    // Listens on `port`, or on a free port when it is 0.
-    explicit LoopbackServer(std::vector<Reply> replies, int port = 0);
+    // Listens on `port`, or on a free port when it is 0, on the loopback address of `family`.
+    explicit LoopbackServer(std::vector<Reply> replies, int port = 0,
+                            loopback::Family family = loopback::Family::V4);
     ~LoopbackServer();
     LoopbackServer(const LoopbackServer&) = delete;
     LoopbackServer& operator=(const LoopbackServer&) = delete;
@@ -78,11 +79,12 @@ private:
     loopback::Socket m_socket;
 };
 
-// A port on 127.0.0.1 that listens with its queue of connections full and never accepts: the
-// system drops every further attempt to connect, which then waits until its own bound.
+// A port on 127.0.0.1 (or ::1) that listens with its queue of connections full and never
+// accepts: the system drops every further attempt to connect, which then waits until its own
+// bound. On `port`, or on a free port when it is 0.
 class FullLoopbackPort {
 public:
-    FullLoopbackPort();
+    explicit FullLoopbackPort(loopback::Family family = loopback::Family::V4, int port = 0);
     ~FullLoopbackPort();
     FullLoopbackPort(const FullLoopbackPort&) = delete;
     FullLoopbackPort& operator=(const FullLoopbackPort&) = delete;

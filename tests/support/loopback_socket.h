@@ -1,5 +1,5 @@
 // The few socket calls the tests' loopback servers make, the same on every system: a listener
-// on 127.0.0.1, accept, bounded waits, send and receive, close.
+// on 127.0.0.1 or ::1, accept, bounded waits, send and receive, close.
 #pragma once
 
 #include <chrono>
@@ -15,12 +15,16 @@ inline constexpr Socket kNoSocket = -1;
 // The system's error number for a refused connection, as the engine logs it.
 extern const int kConnectionRefused;
 
-// A socket bound to `port` on 127.0.0.1, or to a free port when it is 0 (then set in `port`),
-// listening with a queue of `backlog` connections when `listen` is set. Throws
-// std::runtime_error when that fails.
-Socket Bind(int& port, bool listen, int backlog = 16);
-// A connection to 127.0.0.1:`port`, made before this returns. Throws when it cannot be made.
-Socket Connect(int port);
+// The loopback address of each family: 127.0.0.1 or ::1.
+enum class Family { V4, V6 };
+
+// A socket bound to `port` on the loopback address of `family`, or to a free port when it is 0
+// (then set in `port`), listening with a queue of `backlog` connections when `listen` is set.
+// Throws std::runtime_error when that fails (on ::1: when the machine has no IPv6 loopback).
+Socket Bind(int& port, bool listen, int backlog = 16, Family family = Family::V4);
+// A connection to `port` on the loopback address of `family`, made before this returns. Throws
+// when it cannot be made.
+Socket Connect(int port, Family family = Family::V4);
 // The next connection, non-blocking, or kNoSocket.
 Socket Accept(Socket listener);
 // Whether `s` has bytes (or an end) to read, or room to send, within `wait`.

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <iostream>
 
+#include "base/lines.h"
+
 namespace quorvin::platform {
 namespace {
 
@@ -35,14 +37,7 @@ bool WriteText(OutputStream stream, std::string_view utf8) {
 }
 
 std::optional<std::string> ReadInputLine() {
-    std::string line;
-    if (!std::getline(std::cin, line)) {
-        return std::nullopt;
-    }
-    if (!line.empty() && line.back() == '\r') {
-        line.pop_back();
-    }
-    return line;
+    return ReadLine(std::cin);
 }
 
 std::vector<std::string> ProgramArguments(int argc, char** argv) {

@@ -1,30 +1,111 @@
-// Whole files on POSIX.
-#include "base/platform/files.h"
-
+// Files on POSIX: the calls that base/files.cpp is written over, and the program's own path.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
-#include <new>
-#include <optional>
 
-#include "base/platform/posix/file_descriptor.h"
+#include "base/platform/file_primitives.h"
+#include "base/platform/files.h"
 
 namespace quorvin::platform {
 namespace {
 
 namespace fs = std::filesystem;
 
-// Attempts at a temporary name that nobody holds yet.
-constexpr int kTempNameAttempts = 100;
+int Descriptor(std::intptr_t handle) {
+    return static_cast<int>(handle);
+}
 
-bool ReadAll(int fd, std::string& bytes) {
+FileFailure FailureOf(int error) {
+    switch (error) {
+        case ENOENT:
+            return FileFailure::Missing;
+        case EEXIST:
+            return FileFailure::Exists;
+        case EACCES:
+        case EPERM:
+            return FileFailure::Refused;
+        default:
+            return FileFailure::Other;
+    }
+}
+
+// Opens `path` without ever blocking and keeps it only when it is a regular file.
+int OpenRegular(const fs::path& path, int flags) {
+    const int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    struct stat info {};
+    if (fd >= 0 && (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))) {
+        ::close(fd);
+        errno = EINVAL;
+        return -1;
+    }
+    return fd;
+}
+
+int Open(const fs::path& path, OpenFile::Mode mode) {
+    switch (mode) {
+        case OpenFile::Mode::Read:
+            return OpenRegular(path, O_RDONLY);
+        case OpenFile::Mode::Write:
+            return OpenRegular(path, O_WRONLY);
+        case OpenFile::Mode::CreateNew:
+            // The umask applies as to any new file.
+            return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    }
+    return -1;
+}
+
+}  // namespace
+
+PathKind KindOf(const fs::path& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        return errno == ENOENT || errno == ENOTDIR ? PathKind::Missing : PathKind::Unknown;
+    }
+    return S_ISREG(info.st_mode) ? PathKind::File : PathKind::NotAFile;
+}
+
+// A file without any write bit is refused for root too, as the read-only attribute is on
+// Windows.
+ChangeState StateForChange(const fs::path& file) {
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0) {
+        return errno == ENOENT ? ChangeState::New : ChangeState::Refused;
+    }
+    const bool writable = S_ISREG(info.st_mode) &&
+                          (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0 &&
+                          ::access(file.c_str(), W_OK) == 0;
+    return writable ? ChangeState::Existing : ChangeState::Refused;
+}
+
+OpenFile::OpenFile(const fs::path& path, Mode mode) : m_handle(Open(path, mode)) {
+    if (!Valid()) {
+        m_failure = FailureOf(errno);
+    }
+}
+
+OpenFile::~OpenFile() {
+    Close();
+}
+
+bool OpenFile::Valid() const {
+    return m_handle >= 0;
+}
+
+std::optional<std::uint64_t> OpenFile::Size() const {
+    struct stat info {};
+    if (!Valid() || ::fstat(Descriptor(m_handle), &info) != 0) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint64_t>(info.st_size);
+}
+
+bool OpenFile::ReadAll(std::string& bytes) {
     char buffer[65536];
     for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        const ssize_t got = ::read(Descriptor(m_handle), buffer, sizeof buffer);
         if (got == 0) {
             return true;
         }
@@ -37,9 +118,9 @@ bool ReadAll(int fd, std::string& bytes) {
     }
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
+bool OpenFile::WriteAll(std::string_view bytes) {
     while (!bytes.empty()) {
-        const ssize_t put = ::write(fd, bytes.data(), bytes.size());
+        const ssize_t put = ::write(Descriptor(m_handle), bytes.data(), bytes.size());
         if (put < 0 && errno != EINTR) {
             return false;
         }
@@ -50,177 +131,60 @@ bool WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
-fs::path FolderOf(const fs::path& file) {
-    return file.has_parent_path() ? file.parent_path() : fs::path(".");
+bool OpenFile::Flush() {
+    return ::fsync(Descriptor(m_handle)) == 0;
 }
 
-// Temporary files beside `target` are named ".<name>.<pid>.<n>.tmp".
-std::string TempPrefix(const fs::path& target) {
-    return "." + target.filename().string() + ".";
-}
-constexpr std::string_view kTempSuffix = ".tmp";
-
-// A new file beside `target` (same folder, so the rename cannot cross file systems), made with
-// O_EXCL so that it is ours alone; the umask applies as to any new file.
-std::optional<fs::path> CreateTempBeside(const fs::path& target, int& fd) {
-    static std::atomic<unsigned> counter{0};
-    const std::string stem = TempPrefix(target) + std::to_string(::getpid());
-    for (int attempt = 0; attempt < kTempNameAttempts; ++attempt) {
-        fs::path temp = FolderOf(target) / (stem + "." + std::to_string(counter++) + ".tmp");
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            return temp;
-        }
-        if (errno != EEXIST) {
-            return std::nullopt;
-        }
-    }
-    return std::nullopt;
+bool OpenFile::CutAt(std::uint64_t size) {
+    return ::ftruncate(Descriptor(m_handle), static_cast<off_t>(size)) == 0;
 }
 
-// The replacement keeps the permission bits of the file it replaces.
-void KeepMode(int fd, const fs::path& target) {
+void OpenFile::TakeAttributesOf(const fs::path& target) {
     struct stat info {};
     if (::stat(target.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
-        ::fchmod(fd, info.st_mode & 07777);
+        ::fchmod(Descriptor(m_handle), info.st_mode & 07777);
     }
 }
 
-// Makes the rename itself durable; a folder that cannot be synced is no failure of the write.
-void SyncFolder(const fs::path& target) {
-    FileDescriptor fd(::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd.get() >= 0) {
-        ::fsync(fd.get());
-    }
+bool OpenFile::Close() {
+    const int fd = Descriptor(m_handle);
+    m_handle = -1;
+    return fd < 0 || ::close(fd) == 0;
 }
 
-// Every change of a file in a folder holds this lock on the folder: the file itself is replaced
-// by each change, so it cannot carry the lock. Invalid when the folder cannot be opened.
-FileDescriptor LockFolderOf(const fs::path& target) {
-    FileDescriptor fd(::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    while (fd.get() >= 0 && ::flock(fd.get(), LOCK_EX) != 0) {
-        if (errno != EINTR) {
-            fd.Close();
-        }
-    }
-    return fd;
-}
-
-// Removes the temporary files of changes that were cut short (a kill, a power cut). Called
-// under the lock, so no change that is still running owns one of them.
-void RemoveLeftovers(const fs::path& target) {
-    const std::string prefix = TempPrefix(target);
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(FolderOf(target), error)) {
-        const std::string name = entry.path().filename().string();
-        if (name.starts_with(prefix) && name.ends_with(kTempSuffix) &&
-            entry.is_regular_file(error)) {
-            fs::remove(entry.path(), error);
-        }
-    }
-}
-
-// Whether an existing `file` may be changed: a regular file (never a FIFO, a device, a socket
-// or a folder) with a write permission bit, which this user may write. A file without any
-// write bit is refused for root too, as the read-only attribute is on Windows.
-bool MayChange(const fs::path& file, const struct stat& info) {
-    return S_ISREG(info.st_mode) && (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0 &&
-           ::access(file.c_str(), W_OK) == 0;
-}
-
-// Opens `path` without ever blocking (a FIFO swapped in would otherwise hold the open) and
-// keeps it only when it is a regular file.
-FileDescriptor OpenRegular(const fs::path& path, int flags) {
-    FileDescriptor fd(::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-    struct stat info {};
-    if (fd.get() >= 0 && (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))) {
-        fd.Close();
-        errno = EINVAL;
-    }
-    return fd;
-}
-
-// Writes `bytes` over `file` itself, for a folder where no new file may be made: from its
-// start, flushed, then cut to the new length. A write cut short can leave a short file.
-bool RewriteInPlace(const fs::path& file, std::string_view bytes) {
-    FileDescriptor fd = OpenRegular(file, O_WRONLY);
-    if (fd.get() < 0) {
+// The rename, then the folder synced so that the rename itself is durable; a folder that cannot
+// be synced is no failure of the move.
+bool MoveOver(const fs::path& temp, const fs::path& target) {
+    if (::rename(temp.c_str(), target.c_str()) != 0) {
         return false;
     }
-    const bool ok = WriteAll(fd.get(), bytes) && ::fsync(fd.get()) == 0 &&
-                    ::ftruncate(fd.get(), static_cast<off_t>(bytes.size())) == 0 &&
-                    ::fsync(fd.get()) == 0;
-    return fd.Close() && ok;
-}
-
-// Writes `bytes` to a temporary file beside `file`, flushes it to the disk and renames it over
-// `file`. On any failure the temporary file is removed and `file` is left as it was. Where the
-// folder refuses a new file, an existing `file` is rewritten in place instead.
-bool Replace(const fs::path& file, bool exists, std::string_view bytes) {
-    int rawFd = -1;
-    const std::optional<fs::path> temp = CreateTempBeside(file, rawFd);
-    if (!temp) {
-        const bool folderRefused = errno == EACCES || errno == EPERM;
-        return folderRefused && exists && RewriteInPlace(file, bytes);
+    const int folder = ::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
     }
-    FileDescriptor fd(rawFd);
-    KeepMode(fd.get(), file);
-    bool ok = WriteAll(fd.get(), bytes) && ::fsync(fd.get()) == 0;
-    ok = fd.Close() && ok;
-    ok = ok && ::rename(temp->c_str(), file.c_str()) == 0;
-    if (!ok) {
-        ::unlink(temp->c_str());
-        return false;
-    }
-    SyncFolder(file);
     return true;
 }
 
-}  // namespace
-
-FileContents ReadWholeFile(const fs::path& file) {
-    using Outcome = FileContents::Outcome;
-    struct stat info {};
-    if (::stat(file.c_str(), &info) != 0) {
-        const bool missing = errno == ENOENT || errno == ENOTDIR;
-        return {missing ? Outcome::Missing : Outcome::Failed};
-    }
-    if (!S_ISREG(info.st_mode)) {
-        return {Outcome::Failed};  // never opened: a FIFO would block, a device could act
-    }
-    FileDescriptor fd = OpenRegular(file, O_RDONLY);
-    if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0) {
-        return {errno == ENOENT ? Outcome::Missing : Outcome::Failed};
-    }
-    FileContents contents{Outcome::Read};
-    try {
-        contents.bytes.reserve(static_cast<std::size_t>(info.st_size));
-        if (!ReadAll(fd.get(), contents.bytes)) {
-            return {Outcome::Failed};
+// An advisory lock on the folder that holds the file; none when the folder cannot be opened.
+FileChangeLock::FileChangeLock(const fs::path& file)
+    : m_handle(::open(FolderOf(file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    while (m_handle >= 0 && !m_held) {
+        m_held = ::flock(Descriptor(m_handle), LOCK_EX) == 0;
+        if (!m_held && errno != EINTR) {
+            break;
         }
-    } catch (const std::bad_alloc&) {
-        return {Outcome::Failed};
     }
-    return contents;
 }
 
-bool UpdateFile(const fs::path& file,
-                const std::function<std::string(const FileContents& old)>& change) {
-    const FileDescriptor lock = LockFolderOf(file);
-    if (lock.get() < 0) {
-        return false;
+FileChangeLock::~FileChangeLock() {
+    if (m_handle >= 0) {
+        ::close(Descriptor(m_handle));
     }
-    RemoveLeftovers(file);
-    struct stat info {};
-    const bool exists = ::stat(file.c_str(), &info) == 0;
-    if (exists ? !MayChange(file, info) : errno != ENOENT) {
-        return false;
-    }
-    const FileContents old = ReadWholeFile(file);
-    if (old.outcome == FileContents::Outcome::Failed) {
-        return false;
-    }
-    return Replace(file, exists, change(old));
+}
+
+unsigned long ProcessNumber() {
+    return static_cast<unsigned long>(::getpid());
 }
 
 fs::path ProgramPath() {

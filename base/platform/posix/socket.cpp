@@ -1,14 +1,13 @@
 // TCP on POSIX sockets.
 #include "base/platform/socket.h"
 
-#include <netdb.h>
-#include <netinet/in.h>
 #include <poll.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+
+#include "base/platform/socket_address.h"
 
 namespace quorvin::platform {
 namespace {
@@ -56,8 +55,16 @@ bool WaitFor(int fd, short events, Deadline deadline, const std::stop_token& sto
 
 const int kTimedOut = ETIMEDOUT;
 
-TcpSocket::TcpSocket()
-    : m_handle(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_TCP)) {}
+// POSIX sockets need no start.
+SocketLayer::SocketLayer() = default;
+
+SocketLayer::~SocketLayer() = default;
+
+TcpSocket::TcpSocket(Endpoint::Family family)
+    : m_handle(
+          ::socket(SystemFamily(family), SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_TCP)) {
+    m_error = Valid() ? 0 : errno;
+}
 
 TcpSocket::~TcpSocket() {
     if (Valid()) {
@@ -69,26 +76,12 @@ bool TcpSocket::Valid() const {
     return m_handle >= 0;
 }
 
-std::optional<Endpoint> TcpSocket::LookUp(const std::string& host, int port) const {
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* found = nullptr;
-    if (::getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || found == nullptr) {
-        return std::nullopt;
-    }
-    const auto* address = reinterpret_cast<const sockaddr_in*>(found->ai_addr);
-    const Endpoint endpoint{address->sin_addr.s_addr, static_cast<std::uint16_t>(port)};
-    ::freeaddrinfo(found);
-    return endpoint;
-}
-
 int TcpSocket::Connect(const Endpoint& peer, Deadline deadline, const std::stop_token& stop) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = peer.address;
-    address.sin_port = htons(peer.port);
-    if (::connect(Fd(m_handle), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+    if (!Valid()) {
+        return m_error;
+    }
+    const SocketAddress address = SocketAddressOf(peer);
+    if (::connect(Fd(m_handle), address.get(), address.length) == 0) {
         return 0;
     }
     if (errno != EINPROGRESS && errno != EINTR) {

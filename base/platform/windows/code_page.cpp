@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "base/text.h"
+
 namespace quorvin::platform {
 namespace {
 
@@ -26,41 +28,6 @@ std::size_t Cp936CharLength(std::string_view bytes) {
     }
     const auto trail = static_cast<unsigned char>(bytes[1]);
     return trail >= 0x40 && trail != 0x7F && trail != 0xFF ? 2 : 0;
-}
-
-// How many bytes the UTF-8 sequence that starts `utf8` takes; 0 when it is not well formed
-// (overlong, a surrogate, beyond U+10FFFF, cut short).
-std::size_t Utf8CharLength(std::string_view utf8) {
-    const auto b0 = static_cast<unsigned char>(utf8[0]);
-    if (b0 < 0x80) {
-        return 1;
-    }
-    std::size_t length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-        length = 2;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-        length = 3;
-        low = b0 == 0xE0 ? 0xA0 : 0x80;
-        high = b0 == 0xED ? 0x9F : 0xBF;
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-        length = 4;
-        low = b0 == 0xF0 ? 0x90 : 0x80;
-        high = b0 == 0xF4 ? 0x8F : 0xBF;
-    } else {
-        return 0;
-    }
-    if (utf8.size() < length) {
-        return 0;
-    }
-    for (std::size_t i = 1; i < length; ++i) {
-        const auto b = static_cast<unsigned char>(utf8[i]);
-        if (b < (i == 1 ? low : 0x80) || b > (i == 1 ? high : 0xBF)) {
-            return 0;
-        }
-    }
-    return length;
 }
 
 // The longest prefix of `text`, at most about kPiece bytes, made of whole characters as
@@ -155,7 +122,7 @@ std::size_t DecodeCp936Run(std::string_view bytes, std::string& out) {
 }
 
 std::size_t EncodeCp936Run(std::string_view utf8, std::string& out) {
-    return ConvertRun(CP_UTF8, kCp936, utf8, out, Utf8CharLength);
+    return ConvertRun(CP_UTF8, kCp936, utf8, out, Utf8SequenceLength);
 }
 
 }  // namespace quorvin::platform

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <iostream>
 
+#include "base/lines.h"
 #include "base/platform/windows/wide_text.h"
 
 namespace quorvin::platform {
@@ -94,14 +95,7 @@ std::optional<std::string> ReadInputLine() {
     if (IsConsole(input)) {
         return ReadConsoleLine(input);
     }
-    std::string line;
-    if (!std::getline(std::cin, line)) {
-        return std::nullopt;
-    }
-    if (!line.empty() && line.back() == '\r') {
-        line.pop_back();
-    }
-    return line;
+    return ReadLine(std::cin);
 }
 
 std::vector<std::string> ProgramArguments(int, char**) {

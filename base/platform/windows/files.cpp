@@ -1,102 +1,70 @@
-// Whole files on Windows.
-#include "base/platform/files.h"
-
+// Files on Windows: the calls that base/files.cpp is written over, and the program's own path.
 #include <windows.h>
 
-#include <atomic>
+#include <algorithm>
 #include <cstdint>
-#include <new>
-#include <optional>
+#include <cwchar>
 #include <string_view>
-#include <utility>
+
+#include "base/platform/file_primitives.h"
+#include "base/platform/files.h"
 
 namespace quorvin::platform {
 namespace {
 
 namespace fs = std::filesystem;
 
-// Attempts at a temporary name that nobody holds yet.
-constexpr int kTempNameAttempts = 100;
+HANDLE Handle(std::intptr_t handle) {
+    return reinterpret_cast<HANDLE>(handle);
+}
 
-// Owns a kernel handle and closes it when it goes.
-class Handle {
-public:
-    explicit Handle(HANDLE handle) : m_handle(handle) {}
-    ~Handle() { Close(); }
-    Handle(Handle&& other) noexcept : m_handle(std::exchange(other.m_handle, nullptr)) {}
-    Handle(const Handle&) = delete;
-    Handle& operator=(const Handle&) = delete;
-
-    HANDLE get() const { return m_handle; }
-    bool Valid() const { return m_handle != nullptr && m_handle != INVALID_HANDLE_VALUE; }
-    // Closes now; false when the close reports an error.
-    bool Close() {
-        const HANDLE handle = m_handle;
-        m_handle = nullptr;
-        return handle == nullptr || handle == INVALID_HANDLE_VALUE || ::CloseHandle(handle);
-    }
-
-private:
-    HANDLE m_handle;
-};
+bool IsValid(HANDLE handle) {
+    return handle != nullptr && handle != INVALID_HANDLE_VALUE;
+}
 
 bool IsMissingError(DWORD error) {
     return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
 }
 
-bool ReadAll(HANDLE file, std::string& bytes) {
-    char buffer[65536];
-    for (;;) {
-        DWORD got = 0;
-        if (!::ReadFile(file, buffer, sizeof buffer, &got, nullptr)) {
-            return false;
-        }
-        if (got == 0) {
-            return true;
-        }
-        bytes.append(buffer, got);
+FileFailure FailureOf(DWORD error) {
+    if (IsMissingError(error)) {
+        return FileFailure::Missing;
     }
-}
-
-bool WriteAll(HANDLE file, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const auto piece = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
-        DWORD put = 0;
-        if (!::WriteFile(file, bytes.data(), piece, &put, nullptr) || put == 0) {
-            return false;
-        }
-        bytes.remove_prefix(put);
+    if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) {
+        return FileFailure::Exists;
     }
-    return true;
+    return error == ERROR_ACCESS_DENIED ? FileFailure::Refused : FileFailure::Other;
 }
 
-fs::path FolderOf(const fs::path& file) {
-    return file.has_parent_path() ? file.parent_path() : fs::path(L".");
+// Whether attributes are those of a file: not a folder, not a device.
+bool IsPlainFile(DWORD attributes) {
+    return (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
 }
 
-// Temporary files beside `target` are named ".<name>.<pid>.<n>.tmp".
-std::wstring TempPrefix(const fs::path& target) {
-    return L"." + target.filename().wstring() + L".";
-}
-constexpr std::wstring_view kTempSuffix = L".tmp";
-
-// A new file beside `target` (same folder, so that the move stays on one volume), made with
-// CREATE_NEW so that it is ours alone.
-std::optional<fs::path> CreateTempBeside(const fs::path& target, HANDLE& file) {
-    static std::atomic<unsigned> counter{0};
-    const std::wstring stem = TempPrefix(target) + std::to_wstring(::GetCurrentProcessId());
-    for (int attempt = 0; attempt < kTempNameAttempts; ++attempt) {
-        fs::path temp = FolderOf(target) / (stem + L"." + std::to_wstring(counter++) + L".tmp");
-        file = ::CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                             FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file != INVALID_HANDLE_VALUE) {
-            return temp;
-        }
-        if (::GetLastError() != ERROR_FILE_EXISTS) {
-            return std::nullopt;
-        }
+// Opens an existing `file` that is a file on a disk (not a pipe, not a character device).
+HANDLE OpenDiskFile(const fs::path& file, DWORD access, DWORD sharing) {
+    const HANDLE opened = ::CreateFileW(file.c_str(), access, sharing, nullptr, OPEN_EXISTING,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (IsValid(opened) && ::GetFileType(opened) != FILE_TYPE_DISK) {
+        ::CloseHandle(opened);
+        ::SetLastError(ERROR_INVALID_HANDLE);
+        return INVALID_HANDLE_VALUE;
     }
-    return std::nullopt;
+    return opened;
+}
+
+HANDLE Open(const fs::path& path, OpenFile::Mode mode) {
+    switch (mode) {
+        case OpenFile::Mode::Read:
+            return OpenDiskFile(path, GENERIC_READ,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+        case OpenFile::Mode::Write:
+            return OpenDiskFile(path, GENERIC_WRITE, FILE_SHARE_READ);
+        case OpenFile::Mode::CreateNew:
+            return ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+    }
+    return INVALID_HANDLE_VALUE;
 }
 
 // The lock's name: one per file, whatever the spelling of its path (case, "." and "..").
@@ -116,172 +84,142 @@ std::wstring LockName(const fs::path& file) {
     return name;
 }
 
-// Every change of a file holds a named mutex for it: the file itself is replaced by each
-// change, so it cannot carry the lock. A mutex left by a process that died is taken over.
-class FileLock {
-public:
-    explicit FileLock(const fs::path& file)
-        : m_mutex(::CreateMutexW(nullptr, FALSE, LockName(file).c_str())) {
-        if (m_mutex.Valid()) {
-            const DWORD waited = ::WaitForSingleObject(m_mutex.get(), INFINITE);
-            m_held = waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED;
-        }
-    }
-    ~FileLock() {
-        if (m_held) {
-            ::ReleaseMutex(m_mutex.get());
-        }
-    }
-    FileLock(const FileLock&) = delete;
-    FileLock& operator=(const FileLock&) = delete;
-
-    bool Held() const { return m_held; }
-
-private:
-    Handle m_mutex;
-    bool m_held = false;
-};
-
-// Removes the temporary files of changes that were cut short (a kill, a power cut). Called
-// under the lock, so no change that is still running owns one of them.
-void RemoveLeftovers(const fs::path& target) {
-    const std::wstring prefix = TempPrefix(target);
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(FolderOf(target), error)) {
-        const std::wstring name = entry.path().filename().wstring();
-        if (name.starts_with(prefix) && name.ends_with(kTempSuffix) &&
-            entry.is_regular_file(error)) {
-            fs::remove(entry.path(), error);
-        }
-    }
-}
-
-// Whether attributes are those of a file: not a folder, not a device.
-bool IsPlainFile(DWORD attributes) {
-    return (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
-}
-
-// Opens an existing `file` that is a file on a disk (not a pipe, not a character device).
-Handle OpenDiskFile(const fs::path& file, DWORD access, DWORD sharing) {
-    Handle opened(::CreateFileW(file.c_str(), access, sharing, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (opened.Valid() && ::GetFileType(opened.get()) != FILE_TYPE_DISK) {
-        opened.Close();
-    }
-    return opened;
-}
-
-// Whether an existing `file`, with these attributes, may be changed: a file on a disk, without
-// the read-only attribute, whose access control list lets this user open it for writing.
-bool MayChange(const fs::path& file, DWORD attributes) {
-    if (!IsPlainFile(attributes) || (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
-        return false;
-    }
-    const Handle probe(::CreateFileW(file.c_str(), GENERIC_WRITE,
-                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!probe.Valid()) {
-        return ::GetLastError() != ERROR_ACCESS_DENIED;
-    }
-    return ::GetFileType(probe.get()) == FILE_TYPE_DISK;
-}
-
-// Writes `bytes` over `file` itself, for a folder where no new file may be made: from its
-// start, flushed, then cut to the new length. A write cut short can leave a short file.
-bool RewriteInPlace(const fs::path& file, std::string_view bytes) {
-    Handle out = OpenDiskFile(file, GENERIC_WRITE, FILE_SHARE_READ);
-    LARGE_INTEGER end{};
-    end.QuadPart = static_cast<LONGLONG>(bytes.size());
-    const bool ok = out.Valid() && WriteAll(out.get(), bytes) && ::FlushFileBuffers(out.get()) &&
-                    ::SetFilePointerEx(out.get(), end, nullptr, FILE_BEGIN) &&
-                    ::SetEndOfFile(out.get()) && ::FlushFileBuffers(out.get());
-    return out.Close() && ok;
-}
-
-// The replacement keeps the attributes of the file it replaces (hidden, say).
-void KeepAttributes(const fs::path& temp, const fs::path& target) {
-    const DWORD attributes = ::GetFileAttributesW(target.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-        ::SetFileAttributesW(temp.c_str(), attributes & ~DWORD{FILE_ATTRIBUTE_READONLY});
-    }
-}
-
-// Writes `bytes` to a temporary file beside `file`, flushes it to the disk and moves it over
-// `file` with write-through. On any failure the temporary file is removed and `file` is left
-// as it was. Where the folder refuses a new file, an existing `file` is rewritten in place
-// instead.
-bool Replace(const fs::path& file, bool exists, std::string_view bytes) {
-    HANDLE rawFile = INVALID_HANDLE_VALUE;
-    const std::optional<fs::path> temp = CreateTempBeside(file, rawFile);
-    if (!temp) {
-        const bool folderRefused = ::GetLastError() == ERROR_ACCESS_DENIED;
-        return folderRefused && exists && RewriteInPlace(file, bytes);
-    }
-    Handle out(rawFile);
-    bool ok = WriteAll(out.get(), bytes) && ::FlushFileBuffers(out.get());
-    ok = out.Close() && ok;
-    if (ok) {
-        KeepAttributes(*temp, file);
-        ok = ::MoveFileExW(temp->c_str(), file.c_str(),
-                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-    }
-    if (!ok) {
-        ::DeleteFileW(temp->c_str());
-    }
-    return ok;
-}
-
 }  // namespace
 
-FileContents ReadWholeFile(const fs::path& file) {
-    using Outcome = FileContents::Outcome;
-    const DWORD attributes = ::GetFileAttributesW(file.c_str());
+PathKind KindOf(const fs::path& path) {
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
-        return {IsMissingError(::GetLastError()) ? Outcome::Missing : Outcome::Failed};
+        return IsMissingError(::GetLastError()) ? PathKind::Missing : PathKind::Unknown;
     }
-    if (!IsPlainFile(attributes)) {
-        return {Outcome::Failed};  // never opened for reading
-    }
-    const Handle in =
-        OpenDiskFile(file, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
-    if (!in.Valid()) {
-        return {IsMissingError(::GetLastError()) ? Outcome::Missing : Outcome::Failed};
-    }
-    LARGE_INTEGER size{};
-    if (!::GetFileSizeEx(in.get(), &size)) {
-        return {Outcome::Failed};
-    }
-    FileContents contents{Outcome::Read};
-    try {
-        contents.bytes.reserve(static_cast<std::size_t>(size.QuadPart));
-        if (!ReadAll(in.get(), contents.bytes)) {
-            return {Outcome::Failed};
-        }
-    } catch (const std::bad_alloc&) {
-        return {Outcome::Failed};
-    } catch (const std::length_error&) {
-        return {Outcome::Failed};
-    }
-    return contents;
+    return IsPlainFile(attributes) ? PathKind::File : PathKind::NotAFile;
 }
 
-bool UpdateFile(const fs::path& file,
-                const std::function<std::string(const FileContents& old)>& change) {
-    const FileLock lock(file);
-    if (!lock.Held()) {
-        return false;
-    }
-    RemoveLeftovers(file);
+// A file on a disk, without the read-only attribute, whose access control list lets this user
+// open it for writing.
+ChangeState StateForChange(const fs::path& file) {
     const DWORD attributes = ::GetFileAttributesW(file.c_str());
-    const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
-    if (exists ? !MayChange(file, attributes) : !IsMissingError(::GetLastError())) {
-        return false;
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        return IsMissingError(::GetLastError()) ? ChangeState::New : ChangeState::Refused;
     }
-    const FileContents old = ReadWholeFile(file);
-    if (old.outcome == FileContents::Outcome::Failed) {
-        return false;
+    if (!IsPlainFile(attributes) || (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+        return ChangeState::Refused;
     }
-    return Replace(file, exists, change(old));
+    const HANDLE probe = ::CreateFileW(file.c_str(), GENERIC_WRITE,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (!IsValid(probe)) {
+        return ::GetLastError() == ERROR_ACCESS_DENIED ? ChangeState::Refused
+                                                       : ChangeState::Existing;
+    }
+    const bool onDisk = ::GetFileType(probe) == FILE_TYPE_DISK;
+    ::CloseHandle(probe);
+    return onDisk ? ChangeState::Existing : ChangeState::Refused;
+}
+
+OpenFile::OpenFile(const fs::path& path, Mode mode)
+    : m_handle(reinterpret_cast<std::intptr_t>(Open(path, mode))) {
+    if (!Valid()) {
+        m_failure = FailureOf(::GetLastError());
+    }
+}
+
+OpenFile::~OpenFile() {
+    Close();
+}
+
+bool OpenFile::Valid() const {
+    return IsValid(Handle(m_handle));
+}
+
+std::optional<std::uint64_t> OpenFile::Size() const {
+    LARGE_INTEGER size{};
+    if (!Valid() || !::GetFileSizeEx(Handle(m_handle), &size)) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint64_t>(size.QuadPart);
+}
+
+bool OpenFile::ReadAll(std::string& bytes) {
+    char buffer[65536];
+    for (;;) {
+        DWORD got = 0;
+        if (!::ReadFile(Handle(m_handle), buffer, sizeof buffer, &got, nullptr)) {
+            return false;
+        }
+        if (got == 0) {
+            return true;
+        }
+        bytes.append(buffer, got);
+    }
+}
+
+bool OpenFile::WriteAll(std::string_view bytes) {
+    while (!bytes.empty()) {
+        const auto piece = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
+        DWORD put = 0;
+        if (!::WriteFile(Handle(m_handle), bytes.data(), piece, &put, nullptr) || put == 0) {
+            return false;
+        }
+        bytes.remove_prefix(put);
+    }
+    return true;
+}
+
+bool OpenFile::Flush() {
+    return ::FlushFileBuffers(Handle(m_handle));
+}
+
+bool OpenFile::CutAt(std::uint64_t size) {
+    LARGE_INTEGER end{};
+    end.QuadPart = static_cast<LONGLONG>(size);
+    return ::SetFilePointerEx(Handle(m_handle), end, nullptr, FILE_BEGIN) &&
+           ::SetEndOfFile(Handle(m_handle));
+}
+
+// The attributes go by the handle, whose write access includes them.
+void OpenFile::TakeAttributesOf(const fs::path& target) {
+    const DWORD attributes = ::GetFileAttributesW(target.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return;
+    }
+    FILE_BASIC_INFO info{};  // times of 0 are left as they are
+    info.FileAttributes = (attributes & ~DWORD{FILE_ATTRIBUTE_READONLY}) | FILE_ATTRIBUTE_NORMAL;
+    ::SetFileInformationByHandle(Handle(m_handle), FileBasicInfo, &info, sizeof info);
+}
+
+bool OpenFile::Close() {
+    const HANDLE handle = Handle(m_handle);
+    m_handle = reinterpret_cast<std::intptr_t>(INVALID_HANDLE_VALUE);
+    return !IsValid(handle) || ::CloseHandle(handle);
+}
+
+// The move goes through to the disk before it returns.
+bool MoveOver(const fs::path& temp, const fs::path& target) {
+    return ::MoveFileExW(temp.c_str(), target.c_str(),
+                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+}
+
+// A named mutex for the file; one left by a process that died is taken over.
+FileChangeLock::FileChangeLock(const fs::path& file)
+    : m_handle(
+          reinterpret_cast<std::intptr_t>(::CreateMutexW(nullptr, FALSE, LockName(file).c_str()))) {
+    if (IsValid(Handle(m_handle))) {
+        const DWORD waited = ::WaitForSingleObject(Handle(m_handle), INFINITE);
+        m_held = waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED;
+    }
+}
+
+FileChangeLock::~FileChangeLock() {
+    if (m_held) {
+        ::ReleaseMutex(Handle(m_handle));
+    }
+    if (IsValid(Handle(m_handle))) {
+        ::CloseHandle(Handle(m_handle));
+    }
+}
+
+unsigned long ProcessNumber() {
+    return ::GetCurrentProcessId();
 }
 
 fs::path ProgramPath() {

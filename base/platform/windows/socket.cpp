@@ -1,10 +1,9 @@
 // TCP on Windows Sockets 2.2.
 #include "base/platform/socket.h"
 
-#include <winsock2.h>
-#include <ws2tcpip.h>
-
 #include <algorithm>
+
+#include "base/platform/socket_address.h"
 
 namespace quorvin::platform {
 namespace {
@@ -66,23 +65,37 @@ Wait WaitFor(SOCKET s, bool write, Deadline deadline, const std::stop_token& sto
 
 const int kTimedOut = WSAETIMEDOUT;
 
-TcpSocket::TcpSocket() : m_handle(static_cast<std::intptr_t>(INVALID_SOCKET)) {
+SocketLayer::SocketLayer() {
     WSADATA data;
-    m_layerStarted = ::WSAStartup(MAKEWORD(2, 2), &data) == 0;
-    m_handle = static_cast<std::intptr_t>(::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP));
-    u_long nonBlocking = 1;
-    if (Valid() && ::ioctlsocket(Sock(m_handle), FIONBIO, &nonBlocking) != 0) {
-        ::closesocket(Sock(m_handle));
-        m_handle = static_cast<std::intptr_t>(INVALID_SOCKET);
+    m_error = ::WSAStartup(MAKEWORD(2, 2), &data);
+}
+
+SocketLayer::~SocketLayer() {
+    if (Started()) {
+        ::WSACleanup();
     }
+}
+
+TcpSocket::TcpSocket(Endpoint::Family family)
+    : m_handle(static_cast<std::intptr_t>(INVALID_SOCKET)), m_error(m_layer.Error()) {
+    if (m_error != 0) {
+        return;
+    }
+    const SOCKET s = ::socket(SystemFamily(family), SOCK_STREAM, IPPROTO_TCP);
+    u_long nonBlocking = 1;
+    if (s == INVALID_SOCKET || ::ioctlsocket(s, FIONBIO, &nonBlocking) != 0) {
+        m_error = ::WSAGetLastError();
+        if (s != INVALID_SOCKET) {
+            ::closesocket(s);
+        }
+        return;
+    }
+    m_handle = static_cast<std::intptr_t>(s);
 }
 
 TcpSocket::~TcpSocket() {
     if (Valid()) {
         ::closesocket(Sock(m_handle));
-    }
-    if (m_layerStarted) {
-        ::WSACleanup();
     }
 }
 
@@ -90,27 +103,13 @@ bool TcpSocket::Valid() const {
     return Sock(m_handle) != INVALID_SOCKET;
 }
 
-std::optional<Endpoint> TcpSocket::LookUp(const std::string& host, int port) const {
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* found = nullptr;
-    if (::getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || found == nullptr) {
-        return std::nullopt;
-    }
-    const auto* address = reinterpret_cast<const sockaddr_in*>(found->ai_addr);
-    const Endpoint endpoint{address->sin_addr.s_addr, static_cast<std::uint16_t>(port)};
-    ::freeaddrinfo(found);
-    return endpoint;
-}
-
 int TcpSocket::Connect(const Endpoint& peer, Deadline deadline, const std::stop_token& stop) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = peer.address;
-    address.sin_port = ::htons(peer.port);
+    if (!Valid()) {
+        return m_error;
+    }
+    const SocketAddress address = SocketAddressOf(peer);
     const SOCKET s = Sock(m_handle);
-    if (::connect(s, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+    if (::connect(s, address.get(), address.length) == 0) {
         return 0;
     }
     if (const int error = ::WSAGetLastError(); error != WSAEWOULDBLOCK) {
