@@ -37,10 +37,10 @@ TransferResult::Outcome OutcomeOf(Connection::Outcome connection) {
 
 }  // namespace
 
-TransferResult Transfer(const std::string& host, int port, std::string_view request,
-                        const TransferBounds& bounds, const std::stop_token& stop,
-                        const std::optional<platform::Endpoint>& preferred) {
-    const Connection connection = ConnectTo(host, port, preferred, bounds.connect, stop);
+TransferResult Transfer(const TransferTarget& target, std::string_view request,
+                        const TransferBounds& bounds, const std::stop_token& stop) {
+    const Connection connection =
+        ConnectTo(target.host, target.port, target.preferred, bounds.connect, stop);
     TransferResult result{OutcomeOf(connection.outcome), connection.error, {}, connection.peer};
     if (result.outcome != TransferResult::Outcome::Answered) {
         return result;

@@ -7,6 +7,7 @@
 #include <stop_token>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "base/platform/socket.h"
 
@@ -36,14 +37,24 @@ struct TransferResult {
     std::optional<platform::Endpoint> peer;  // the address that answered
 };
 
-// Connects to host:port, trying each of its addresses (IPv4 and IPv6) in turn within the connect
-// bound, `preferred` first when given (an address that answered for `host` before, with its
-// port), sends every byte of `request` and reads in 1024-byte pieces until the server closes, a
-// receive fails, the read bound expires or the answer has reached its bound. The socket is
-// closed on every path. A stop asked for through `stop` ends the transfer within a few
+// Where a request goes.
+struct TransferTarget {
+    TransferTarget(std::string host = {}, int port = 80,
+                   std::optional<platform::Endpoint> preferred = std::nullopt)
+        : host(std::move(host)), port(port), preferred(std::move(preferred)) {}
+
+    std::string host;  // the name looked up, or an address
+    int port;
+    // An address that answered for `host` before, with its port: tried first.
+    std::optional<platform::Endpoint> preferred;
+};
+
+// Connects to the target, trying each of its addresses (IPv4 and IPv6) in turn within the
+// connect bound, sends every byte of `request` and reads in 1024-byte pieces until the server
+// closes, a receive fails, the read bound expires or the answer has reached its bound. The socket
+// is closed on every path. A stop asked for through `stop` ends the transfer within a few
 // milliseconds, whatever the server does, a server that sends without end included.
-TransferResult Transfer(const std::string& host, int port, std::string_view request,
-                        const TransferBounds& bounds, const std::stop_token& stop = {},
-                        const std::optional<platform::Endpoint>& preferred = std::nullopt);
+TransferResult Transfer(const TransferTarget& target, std::string_view request,
+                        const TransferBounds& bounds, const std::stop_token& stop = {});
 
 }  // namespace quorvin

@@ -18,14 +18,14 @@ struct PendingExchange::Shared {
     std::function<void()> arrived;         // guarded by mutex; emptied on abandoning
 };
 
-PendingExchange::PendingExchange(std::string host, int port, std::string request,
-                                 TransferBounds bounds, std::function<void()> arrived)
+PendingExchange::PendingExchange(TransferTarget target, std::string request, TransferBounds bounds,
+                                 std::function<void()> arrived)
     : m_shared(std::make_shared<Shared>()) {
     m_shared->arrived = std::move(arrived);
-    std::thread([shared = m_shared, host = std::move(host), port, request = std::move(request),
+    std::thread([shared = m_shared, target = std::move(target), request = std::move(request),
                  bounds] {
         const std::stop_token stop = shared->stop.get_token();
-        TransferResult result = Transfer(host, port, request, bounds, stop);
+        TransferResult result = Transfer(target, request, bounds, stop);
         // Chunk-size lines never reach the decoding, nor the markers looked for in the text.
         result.answer = DechunkAnswer(std::move(result.answer));
         std::optional<std::string> answer = DecodeCp936(result.answer, stop);

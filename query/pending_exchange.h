@@ -15,7 +15,7 @@ class PendingExchange {
 public:
     // Starts carrying `request` (code page 936 bytes) to host:port. Once the outcome is there,
     // with the answer decoded to UTF-8, `arrived` is called on the transfer's own thread.
-    PendingExchange(std::string host, int port, std::string request, TransferBounds bounds,
+    PendingExchange(TransferTarget target, std::string request, TransferBounds bounds,
                     std::function<void()> arrived);
     // Abandons a transfer still under way: its thread closes the socket within milliseconds
     // and ends by itself; nobody waits for it, and `arrived` is not called after this returns.

@@ -30,6 +30,7 @@ void QueryEngine::ResetQuery(QueryInputs inputs) {
     m_exchange.reset();
     m_record = QueryRecord{};
     m_record.inputs = std::move(inputs);
+    m_answered.clear();
     m_state.RequestKind = Stage::None;
     m_state.QueryStage = Stage::Portal;
     m_state.Busy = false;
@@ -119,10 +120,16 @@ void QueryEngine::SendRequest(const SiteHost& host, std::string_view path, std::
 }
 
 void QueryEngine::Exchange(const SiteHost& host, std::string_view request) {
-    SiteAddress target = m_options.site.value_or(SiteAddress{host.name, host.port});
-    m_record.host = target.host;
+    const SiteAddress address = m_options.site.value_or(SiteAddress{host.name, host.port});
+    m_record.host = address.host;
+    m_target = TransferTarget{address.host, address.port, std::nullopt};
+    // An address that answered for this host earlier in the query is tried first.
+    if (const auto answered = m_answered.find({address.host, address.port});
+        answered != m_answered.end()) {
+        m_target.preferred = answered->second;
+    }
     m_exchange = std::make_unique<PendingExchange>(
-        std::move(target.host), target.port, std::string(request),
+        m_target, std::string(request),
         TransferBounds{m_options.connectBound, m_options.readBound, m_options.answerBound},
         [&view = m_view] { view.RequestQueryTick(); });
 }
@@ -143,6 +150,9 @@ void QueryEngine::FinishExchange(TransferResult result) {
             m_retryAt = m_options.pacingClock() + RetryDelay(m_failedConnections);
             return m_writer.SetOutcome(QueryOutcome::Connecting);
         case Outcome::Answered:
+            if (result.peer) {
+                m_answered[{m_target.host, m_target.port}] = *result.peer;
+            }
             m_failedConnections = 0;
             m_retryAt = {};
             if (m_record.outcome != QueryOutcome::Running) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <chrono>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -81,6 +82,9 @@ private:
     QueryRecord m_record;
     RecordWriter m_writer{m_record, m_view};
     std::unique_ptr<PendingExchange> m_exchange;  // the request in flight, if any
+    TransferTarget m_target;                      // where it went
+    // For each host and port, the address that answered last in this query.
+    std::map<std::pair<std::string, int>, platform::Endpoint> m_answered;
     int m_failedConnections = 0;  // in a row, since the last connection made or the last reset
     std::chrono::steady_clock::time_point m_retryAt{};  // no attempt before this
 };

@@ -71,9 +71,10 @@ protected:
 
 TEST_F(EngineThroughNginx, NginxSendsThePageChunkedInPiecesOfItsOwn) {
     const TransferBounds bounds{5s, 10s};
-    const std::string raw = Transfer("127.0.0.1", m_nginx->Port(), VehicleLookUp(), bounds).answer;
+    const std::string raw =
+        Transfer({"127.0.0.1", m_nginx->Port()}, VehicleLookUp(), bounds).answer;
     const std::string direct =
-        Transfer("127.0.0.1", m_plain->Port(), VehicleLookUp(), bounds).answer;
+        Transfer({"127.0.0.1", m_plain->Port()}, VehicleLookUp(), bounds).answer;
     const std::string head(raw.substr(0, raw.find("\r\n\r\n")));
     ASSERT_THAT(HeaderValues(raw, "Server"), ElementsAre(StartsWith(" nginx"))) << head;
     EXPECT_THAT(HeaderValues(raw, "Transfer-Encoding"), ElementsAre(" chunked")) << head;

@@ -52,20 +52,21 @@ TEST(Transfer, ReadsEverythingUntilTheServerCloses) {
     trickle.pieceSize = 1;
     trickle.pieceDelay = 10ms;
     LoopbackServer server({Reply{""}, trickle, Reply{std::string(3'000'000, 'y')}});
-    EXPECT_EQ(Transfer("127.0.0.1", server.Port(), "GET / HTTP/1.1\r\n\r\n", kBounds).answer, "");
-    EXPECT_EQ(Transfer("127.0.0.1", server.Port(), "GET / HTTP/1.1\r\n\r\n", kBounds).answer,
+    EXPECT_EQ(Transfer({"127.0.0.1", server.Port()}, "GET / HTTP/1.1\r\n\r\n", kBounds).answer, "");
+    EXPECT_EQ(Transfer({"127.0.0.1", server.Port()}, "GET / HTTP/1.1\r\n\r\n", kBounds).answer,
               std::string(20, 'x') + "end");
-    EXPECT_EQ(Transfer("127.0.0.1", server.Port(), "GET / HTTP/1.1\r\n\r\n", kBounds).answer.size(),
-              3'000'000u);
+    EXPECT_EQ(
+        Transfer({"127.0.0.1", server.Port()}, "GET / HTTP/1.1\r\n\r\n", kBounds).answer.size(),
+        3'000'000u);
     EXPECT_EQ(server.Requests().at(0), "GET / HTTP/1.1\r\n\r\n");
 }
 
 TEST(Transfer, ReportsWhyItCouldNotConnect) {
     const testing::ClosedLoopbackPort closed;
-    const auto refused = Transfer("127.0.0.1", closed.Port(), "x", kBounds);
+    const auto refused = Transfer({"127.0.0.1", closed.Port()}, "x", kBounds);
     EXPECT_EQ(refused.outcome, Outcome::ConnectFailed);
     EXPECT_EQ(refused.error, testing::loopback::kConnectionRefused);
-    EXPECT_EQ(Transfer(std::string(testing::kUnresolvableHost), 80, "x", kBounds).outcome,
+    EXPECT_EQ(Transfer({std::string(testing::kUnresolvableHost), 80}, "x", kBounds).outcome,
               Outcome::LookupFailed);
 }
 
@@ -73,7 +74,8 @@ TEST(Transfer, TheReadBoundEndsTheReadingWithWhatArrived) {
     Reply held{"HTTP/1.1 200 OK\r\n\r\npartial"};
     held.holdOpen = true;
     LoopbackServer server({held});
-    const auto result = Transfer("127.0.0.1", server.Port(), "GET / HTTP/1.1\r\n\r\n", {2s, 200ms});
+    const auto result =
+        Transfer({"127.0.0.1", server.Port()}, "GET / HTTP/1.1\r\n\r\n", {2s, 200ms});
     EXPECT_EQ(result.outcome, Outcome::Answered);
     EXPECT_EQ(result.answer, "HTTP/1.1 200 OK\r\n\r\npartial");
 }
@@ -81,7 +83,7 @@ TEST(Transfer, TheReadBoundEndsTheReadingWithWhatArrived) {
 TEST(Transfer, ReadingStopsAtTheAnswersBound) {
     LoopbackServer server({Reply{std::string(3'000'000, 'y')}});
     const auto result =
-        Transfer("127.0.0.1", server.Port(), "GET / HTTP/1.1\r\n\r\n", {2s, 2s, 5'000});
+        Transfer({"127.0.0.1", server.Port()}, "GET / HTTP/1.1\r\n\r\n", {2s, 2s, 5'000});
     EXPECT_EQ(result.outcome, Outcome::Answered);
     EXPECT_EQ(result.answer, std::string(5'000, 'y'));
 }
@@ -96,8 +98,8 @@ TEST(Transfer, AStopEndsItAtOnce) {
         stop.request_stop();
     });
     const auto started = std::chrono::steady_clock::now();
-    const auto result =
-        Transfer("127.0.0.1", server.Port(), "GET / HTTP/1.1\r\n\r\n", {2s, 30s}, stop.get_token());
+    const auto result = Transfer({"127.0.0.1", server.Port()}, "GET / HTTP/1.1\r\n\r\n", {2s, 30s},
+                                 stop.get_token());
     stopper.join();
     EXPECT_EQ(result.answer, "partial");
     EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);  // well before the read bound
@@ -108,7 +110,7 @@ TEST(Transfer, APeerThatHasGoneAwayDoesNotKillTheProgram) {
     gone.readRequest = false;
     LoopbackServer server({gone});
     const std::string large(8'000'000, 'q');  // more than any socket buffer holds
-    const auto result = Transfer("127.0.0.1", server.Port(), large, kBounds);
+    const auto result = Transfer({"127.0.0.1", server.Port()}, large, kBounds);
     EXPECT_EQ(result.outcome, Outcome::Answered);
     EXPECT_EQ(result.answer, "");
 }
@@ -130,7 +132,7 @@ TEST(Transfer, ReachesAnIPv6AddressAndTellsItAnswered) {
     const auto site = ParseSiteAddress("[::1]:" + std::to_string(server->Port()));
     ASSERT_TRUE(site);
     for (const std::string& host : {std::string("::1"), site->host}) {
-        const auto result = Transfer(host, server->Port(), "GET / HTTP/1.1\r\n\r\n", kBounds);
+        const auto result = Transfer({host, server->Port()}, "GET / HTTP/1.1\r\n\r\n", kBounds);
         EXPECT_EQ(result.outcome, Outcome::Answered);
         EXPECT_EQ(result.answer, "over six");
         EXPECT_EQ(result.peer, LoopbackEndpoint(Family::V6, server->Port()));
@@ -148,8 +150,9 @@ TEST(Transfer, APreferredAddressIsTriedFirstAndTheNamesOwnAfterIt) {
     };
     for (const Case& c : {Case{preferred.Port(), "preferred", preferred.Port()},
                           Case{gone.Port(), "named", named.Port()}}) {
-        const auto result = Transfer("127.0.0.1", named.Port(), "GET / HTTP/1.1\r\n\r\n", kBounds,
-                                     {}, LoopbackEndpoint(Family::V4, c.preferredPort));
+        const auto result =
+            Transfer({"127.0.0.1", named.Port(), LoopbackEndpoint(Family::V4, c.preferredPort)},
+                     "GET / HTTP/1.1\r\n\r\n", kBounds);
         EXPECT_EQ(result.outcome, Outcome::Answered);
         EXPECT_EQ(result.answer, c.answer);
         EXPECT_EQ(result.peer, LoopbackEndpoint(Family::V4, c.answeredPort));
@@ -180,7 +183,7 @@ TEST(Transfer, ANameWhoseFirstAddressIsSilentIsReachedAtItsSecond) {
             continue;  // taken on the other address
         }
         const auto result =
-            Transfer("localhost", server.Port(), "GET / HTTP/1.1\r\n\r\n", {4s, 2s});
+            Transfer({"localhost", server.Port()}, "GET / HTTP/1.1\r\n\r\n", {4s, 2s});
         EXPECT_EQ(result.outcome, Outcome::Answered);
         EXPECT_EQ(result.answer, "second");
         EXPECT_EQ(result.peer, LoopbackEndpoint(familyOf(ordered[1]), server.Port()));

@@ -49,7 +49,7 @@ public:
         if (!cookie.empty()) {
             headers += "Cookie: " + cookie + "\r\n";
         }
-        return Transfer("127.0.0.1", m_port, FrameRequest(path, headers, form), {2s, 10s}).answer;
+        return Transfer({"127.0.0.1", m_port}, FrameRequest(path, headers, form), {2s, 10s}).answer;
     }
 
 private:
