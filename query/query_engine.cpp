@@ -5,6 +5,7 @@
 #include "base/log_stamp.h"
 #include "base/text.h"
 #include "query/halt_notice.h"
+#include "query/http_answer.h"
 #include "query/http_exchange.h"
 #include "query/provinces.h"
 #include "query/requests.h"
@@ -241,13 +242,29 @@ void QueryEngine::EndQuery() {
     m_writer.SetOutcome(QueryOutcome::Done);
 }
 
+namespace {
+
+// Where an answer that redirects (status 3xx) says the page has gone; empty for any other.
+std::string RedirectTarget(std::string_view answer) {
+    const std::string_view status = FirstLine(answer);
+    const std::size_t code = status.find(' ');
+    if (!status.starts_with("HTTP/") || code == std::string_view::npos ||
+        status.substr(code + 1, 1) != "3") {
+        return {};
+    }
+    const std::vector<std::string_view> locations = HeaderValues(answer, "Location");
+    return locations.empty() ? std::string() : std::string(Trim(locations.front()));
+}
+
+}  // namespace
+
 // The query can go no further until the next one: Busy stays on. `answer` is the page that was
 // not recognised. Unless the error box says why, the log's last line does.
 void QueryEngine::Halt(QueryHalt::Cause cause, std::string_view answer, std::string error) {
     QueryHalt halt{.cause = cause,
                    .stage = m_state.RequestKind,
                    .statusLine = std::string(FirstLine(answer)),
-                   .location = {},
+                   .location = RedirectTarget(answer),
                    .error = std::move(error)};
     if (const std::string reason = HaltReasonText(halt, m_record.host); !reason.empty()) {
         m_writer.AppendLogLine(Stamp() + std::string(kHaltMark) + reason);

@@ -231,6 +231,8 @@ TEST_F(QueryProgramTest, AHaltedQueryTellsWhy) {
         ReadFixture("pages/vehicle_unprocessed.http"),
         "<td width=\"20%\" height=\"25\" align=center class=font121>2027-06-30</td>", "");
     testing::LoopbackServer shortSite({Reply{""}, Reply{shortPage}});
+    testing::LoopbackServer movedSite(
+        {Reply{"HTTP/1.1 301 Moved Permanently\r\nLocation: https://q.test/jgjww/\r\n\r\n"}});
     WriteText(Folder() / "invalid.ini",
               "[Site]\r\nPortalHost=" + std::string(testing::kUnresolvableHost) + "\r\n");
     const struct {
@@ -241,6 +243,9 @@ TEST_F(QueryProgramTest, AHaltedQueryTellsWhy) {
          "the site's answer to the vehicle lookup was not recognised (HTTP/1.1 200 OK)"},
         {Run({"--json", "京", "A12345", "123456"}, "127.0.0.1:" + std::to_string(shortSite.Port())),
          "List index out of bounds (3)"},
+        {Run({"--json", "京", "A12345", "123456"}, "127.0.0.1:" + std::to_string(movedSite.Port())),
+         "the site's answer to the vehicle lookup was not recognised (HTTP/1.1 301 Moved "
+         "Permanently); the site moved it to https://q.test/jgjww/"},
         {RunAlone(kProgram,
                   {"--json", "--config", (Folder() / "invalid.ini").string(), "京", "A1", "1"},
                   {{"QUORVIN_SITE", std::nullopt}}),

@@ -136,6 +136,14 @@ TEST_F(HandleResponseTest, UnrecognisedVehiclePageHaltsTheQuery) {
         {"not-found page", "HTTP/1.1 404 Not Found\r\n\r\n<html>没有找到该车辆的信息。</html>",
          "无法识别网站返回的车辆信息页（HTTP/1.1 404 Not Found）"},
         {"empty answer", "", "无法识别网站返回的车辆信息页（网站未返回任何内容）"},
+        {"moved to https",
+         "HTTP/1.1 301 Moved Permanently\r\nServer: nginx\r\nlocation: "
+         "https://q.test/jgjww/wzcx/wzcx_preview.jsp\r\n\r\n<html>301</html>",
+         "无法识别网站返回的车辆信息页（HTTP/1.1 301 Moved Permanently），网站已转到 "
+         "https://q.test/jgjww/wzcx/wzcx_preview.jsp"},
+        {"location without a redirect",
+         "HTTP/1.1 200 OK\r\nLocation: https://q.test/\r\n\r\nno such vehicle",
+         "无法识别网站返回的车辆信息页（HTTP/1.1 200 OK）"},
     };
     for (const auto& c : cases) {
         view.log.clear();

@@ -115,17 +115,8 @@ TEST(Transfer, APeerThatHasGoneAwayDoesNotKillTheProgram) {
     EXPECT_EQ(result.answer, "");
 }
 
-// A server on ::1, or nothing when the machine has no IPv6 loopback.
-std::unique_ptr<LoopbackServer> Ipv6Server(std::vector<Reply> replies) {
-    try {
-        return std::make_unique<LoopbackServer>(std::move(replies), 0, Family::V6);
-    } catch (const std::runtime_error&) {
-        return nullptr;
-    }
-}
-
 TEST(Transfer, ReachesAnIPv6AddressAndTellsItAnswered) {
-    const auto server = Ipv6Server({Reply{"over six"}});
+    const auto server = testing::Ipv6LoopbackServer({Reply{"over six"}});
     if (!server) {
         GTEST_SKIP() << "no IPv6 loopback on this machine";
     }

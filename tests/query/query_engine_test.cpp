@@ -219,6 +219,31 @@ TEST_F(SequencerTest, AHostsPortIsWhereItsConnectionsGo) {
     EXPECT_EQ(engine.State().QueryStage, Stage::Vehicle);
 }
 
+// A site on the IPv6 loopback address, named in brackets as [Site] names it, on its own port.
+TEST_F(SequencerTest, ASiteOnIpv6LoopbackIsQueriedWhole) {
+    const auto site = testing::Ipv6LoopbackServer({
+        Reply{"HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n"},
+        Reply{ReadFixture("pages/vehicle_unprocessed.http")},
+        Reply{ReadFixture("pages/violation_list.http")},
+        Reply{ReadFixture("pages/violation_detail.http")},
+    });
+    if (!site) {
+        GTEST_SKIP() << "no IPv6 loopback on this machine";
+    }
+    LoopbackServer& server = *site;
+    EngineOptions options = OptionsFor("", 0);
+    options.site.reset();
+    options.hosts = SiteHosts{SiteHost{"::1", server.Port()}, SiteHost{"::1", server.Port()}};
+    QueryEngine engine(view, options, {}, view.Inputs());
+    engine.ResetQuery(view.Inputs());
+    ASSERT_TRUE(RunQuery(engine, view));
+    EXPECT_EQ(engine.Record().outcome, QueryOutcome::Done);
+    ASSERT_THAT(server.Requests(), SizeIs(4));
+    EXPECT_NE(
+        server.Requests()[1].find("\r\nHost: [::1]:" + std::to_string(server.Port()) + "\r\n"),
+        std::string::npos);
+}
+
 // The record tells a query halted by a name lookup from one halted at a page it did not
 // recognise, and both from one that is still trying to connect.
 TEST_F(SequencerTest, TheRecordTellsHowTheLastExchangeEnded) {

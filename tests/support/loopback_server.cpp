@@ -218,4 +218,12 @@ FullLoopbackPort::~FullLoopbackPort() {
     loopback::Close(m_listener);
 }
 
+std::unique_ptr<LoopbackServer> Ipv6LoopbackServer(std::vector<Reply> replies) {
+    try {
+        return std::make_unique<LoopbackServer>(std::move(replies), 0, loopback::Family::V6);
+    } catch (const std::runtime_error&) {
+        return nullptr;
+    }
+}
+
 }  // namespace quorvin::testing

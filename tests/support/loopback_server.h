@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -63,6 +64,9 @@ private:
     std::vector<std::thread> m_handlers;                   // used by Serve only
     std::thread m_thread;
 };
+
+// A server on ::1, or nothing when the machine has no IPv6 loopback.
+std::unique_ptr<LoopbackServer> Ipv6LoopbackServer(std::vector<Reply> replies);
 
 // A port on 127.0.0.1 that is bound but not listening, for as long as this object lives: every
 // connection to it is refused at once.

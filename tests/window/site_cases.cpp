@@ -90,6 +90,8 @@ TEST_F(WindowCase, EditsWhileTheAnswerIsOnItsWayLeaveTheQueryAsSent) {
 // A query that halts without an error box says why in the log's last line, on both windows.
 TEST_F(WindowCase, AHaltSaysWhyInTheLog) {
     LoopbackServer unknown({Reply{""}, Reply{"HTTP/1.1 200 OK\r\n\r\n没有找到该车辆的信息"}});
+    LoopbackServer moved(
+        {Reply{"HTTP/1.1 301 Moved Permanently\r\nLocation: https://q.test/\r\n\r\n"}});
     const struct {
         const char* name;
         SiteAddress site;
@@ -98,6 +100,10 @@ TEST_F(WindowCase, AHaltSaysWhyInTheLog) {
         {"unknown vehicle",
          {"127.0.0.1", unknown.Port()},
          "，查询中止：无法识别网站返回的车辆信息页（HTTP/1.1 200 OK）"},
+        {"moved to https",
+         {"127.0.0.1", moved.Port()},
+         "，查询中止：无法识别网站返回的车辆信息页（HTTP/1.1 301 Moved Permanently），网站已转到 "
+         "https://q.test/"},
         {"name not found",
          {std::string(kUnresolvableHost), 80},
          "，查询中止：无法解析网站的域名 " + std::string(kUnresolvableHost)},
