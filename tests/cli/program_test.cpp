@@ -315,8 +315,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "Cannot read config.ini '@FOLDER@/none.ini'."},
         UsageCase{"refused_site_name",
                   {"--config", "@FOLDER@/bad-site.ini", "京", "A1", "1"},
-                  "@FOLDER@/bad-site.ini: [Site] QueryHost=\"q.test/x\" is not a host name or "
-                  "NAME:PORT."}),
+                  "@FOLDER@/bad-site.ini: [Site] QueryHost=\"q.test/x\" is not a host name, "
+                  "NAME:PORT or https://NAME[:PORT]."}),
     testing::CaseName());
 
 TEST_F(QueryProgramTest, HelpAndVersionAnswerOnStandardOutput) {
