@@ -44,6 +44,19 @@ Reply NeverAnswers() {
     return reply;
 }
 
+// The process's first TLS session loads the system's trusted roots, tens of milliseconds (more
+// under a sanitizer) before its first byte goes out; later sessions, as a query's, do not. That
+// first one is made here, against a server that closes at once.
+void LoadTrustedRoots() {
+    Reply closes;
+    closes.readRequest = false;
+    LoopbackServer server({closes});
+    TransferTarget target{"127.0.0.1", server.Port()};
+    target.tls = true;
+    target.tlsName = "localhost";
+    Transfer(target, "", TransferBounds{1s, 1s});
+}
+
 enum class Abandon { NewQuery, EngineEnds };
 
 struct AbandonCase {
@@ -66,6 +79,9 @@ TEST_P(AbandonedExchange, ClosesItsConnectionAndEndsItsThreadAtOnce) {
     options.site = SiteAddress{"127.0.0.1", server.Port()};
     options.answerBound = size_t{1} << 30;  // the reading would go on until the site stops
     options.hosts.portal.scheme = GetParam().scheme;
+    if (GetParam().scheme == Scheme::Https) {
+        LoadTrustedRoots();
+    }
     auto engine = std::make_unique<QueryEngine>(view, options);
     const int threadsBefore = testing::RunningThreads();
 

@@ -1,7 +1,8 @@
 // TLS with OpenSSL over memory buffers: OpenSSL only encrypts and decrypts, and every byte it
 // wants sent or needs received crosses the socket through TcpSocket, so the socket's deadlines
-// and stops hold for the handshake too. Each session has its own context; nothing is shared
-// between threads beyond what OpenSSL itself guards.
+// and stops hold for the handshake too. Each session has its own connection object; the
+// contexts (the trusted roots) are made once and then only read, which OpenSSL allows from any
+// thread.
 #include "base/platform/tls.h"
 
 #include <openssl/err.h>
@@ -10,7 +11,12 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <system_error>
+#include <utility>
 
 namespace quorvin::platform {
 namespace {
@@ -51,6 +57,46 @@ TlsFailure FailureOf(long verifyResult) {
     }
 }
 
+using SharedContext = std::shared_ptr<SSL_CTX>;
+
+// A context that trusts the system's roots and the certificates of `caFile` (none when empty),
+// TLS 1.2 at least, verifying the server; null, with the reason in `failure`, when it cannot be
+// made.
+SharedContext MakeContext(const std::filesystem::path& caFile, std::string& failure) {
+    SharedContext context(SSL_CTX_new(TLS_client_method()), SSL_CTX_free);
+    if (context == nullptr || SSL_CTX_set_min_proto_version(context.get(), TLS1_2_VERSION) != 1 ||
+        SSL_CTX_set_default_verify_paths(context.get()) != 1) {
+        failure = TakeErrors();
+        return nullptr;
+    }
+    if (!caFile.empty() &&
+        SSL_CTX_load_verify_locations(context.get(), caFile.c_str(), nullptr) != 1) {
+        failure = "the CA file " + caFile.string() + " could not be read: " + TakeErrors();
+        return nullptr;
+    }
+    SSL_CTX_set_verify(context.get(), SSL_VERIFY_PEER, nullptr);
+    return context;
+}
+
+// The context for `caFile`, made at its first use and kept for the process: loading the system's
+// trusted roots takes tens of milliseconds, too long to repeat for every request. A CA file that
+// has changed since gets a new one.
+SharedContext ContextFor(const std::filesystem::path& caFile, std::string& failure) {
+    using Key = std::pair<std::string, std::filesystem::file_time_type>;
+    static std::mutex mutex;
+    // Never destroyed: contexts are not to be freed after OpenSSL's own end at the process's.
+    static auto* const contexts = new std::map<Key, SharedContext>();
+    std::error_code error;
+    const Key key{caFile.string(), caFile.empty() ? std::filesystem::file_time_type()
+                                                  : std::filesystem::last_write_time(caFile, error)};
+    const std::lock_guard lock(mutex);
+    SharedContext& context = (*contexts)[key];
+    if (context == nullptr) {
+        context = MakeContext(caFile, failure);
+    }
+    return context;
+}
+
 bool IsAddress(const std::string& host) {
     std::unique_ptr<ASN1_OCTET_STRING, decltype(&ASN1_OCTET_STRING_free)> address(
         a2i_IPADDRESS(host.c_str()), ASN1_OCTET_STRING_free);
@@ -60,14 +106,14 @@ bool IsAddress(const std::string& host) {
 }  // namespace
 
 struct TlsClient::Session {
-    std::unique_ptr<SSL_CTX, decltype(&SSL_CTX_free)> context{nullptr, SSL_CTX_free};
+    std::shared_ptr<SSL_CTX> context;
     std::unique_ptr<SSL, decltype(&SSL_free)> ssl{nullptr, SSL_free};
     BIO* fromNetwork = nullptr;  // owned by ssl: what the server sent, for OpenSSL to read
     BIO* toNetwork = nullptr;    // owned by ssl: what OpenSSL wrote, for the server
     bool up = false;             // the handshake succeeded
 
-    // A context that trusts the system's roots and `caFile`, TLS 1.2 at least, and a connection
-    // over two memory buffers that names `host` and checks the certificate is for it.
+    // The context for `caFile`, and a connection over two memory buffers that names `host` and
+    // checks the certificate is for it.
     TlsOutcome Prepare(const std::string& host, const std::filesystem::path& caFile);
     // The connection over its two buffers, once the context is made.
     TlsOutcome Connection(const std::string& host);
@@ -75,7 +121,7 @@ struct TlsClient::Session {
 
 namespace {
 
-// Sends what OpenSSL has written; false when the socket took not all of it in time.
+// Sends what OpenSSL has written, as far as the socket takes it before the deadline or a stop.
 void Flush(TcpSocket& socket, BIO* toNetwork, Deadline deadline, const std::stop_token& stop) {
     char* data = nullptr;
     const long pending = BIO_get_mem_data(toNetwork, &data);
@@ -128,7 +174,9 @@ TlsOutcome TlsClient::Handshake(const std::string& host, const std::filesystem::
             }
             ERR_clear_error();
             return {TlsFailure::Handshake, got == 0 ? "the server closed the connection"
-                                                    : "the server did not answer in time"};
+                                           : std::chrono::steady_clock::now() >= deadline
+                                               ? "the server did not answer in time"
+                                               : "the connection failed"};
         }
         const long verified = SSL_get_verify_result(session.ssl.get());
         if (verified != X509_V_OK) {
@@ -142,17 +190,11 @@ TlsOutcome TlsClient::Handshake(const std::string& host, const std::filesystem::
 
 TlsOutcome TlsClient::Session::Prepare(const std::string& host,
                                        const std::filesystem::path& caFile) {
-    context.reset(SSL_CTX_new(TLS_client_method()));
-    if (context == nullptr || SSL_CTX_set_min_proto_version(context.get(), TLS1_2_VERSION) != 1 ||
-        SSL_CTX_set_default_verify_paths(context.get()) != 1) {
-        return {TlsFailure::Handshake, TakeErrors()};
+    std::string failure;
+    context = ContextFor(caFile, failure);
+    if (context == nullptr) {
+        return {TlsFailure::Handshake, failure};
     }
-    if (!caFile.empty() &&
-        SSL_CTX_load_verify_locations(context.get(), caFile.c_str(), nullptr) != 1) {
-        return {TlsFailure::Handshake,
-                "the CA file " + caFile.string() + " could not be read: " + TakeErrors()};
-    }
-    SSL_CTX_set_verify(context.get(), SSL_VERIFY_PEER, nullptr);
     return Connection(host);
 }
 
