@@ -87,8 +87,7 @@ void WholeQueryOverHttps(benchmark::State& state) {
     hosts.portal = SiteHost{testing::kTestPortalHost, 443, Scheme::Https};
     hosts.query = SiteHost{testing::kTestQueryHost, 443, Scheme::Https};
     hosts.caFile = testing::TestCaFile();
-    RunWholeQuery(state,
-                  {testing::TestCertificate("server").string(), testing::TestKey().string()},
+    RunWholeQuery(state, {testing::TestCertificate("server").string(), testing::TestKey().string()},
                   hosts);
 }
 BENCHMARK(WholeQueryOverHttps)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);

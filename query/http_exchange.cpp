@@ -64,8 +64,8 @@ void SendAndRead(Stream& stream, std::string_view request, const TransferBounds&
 // when it gives none.
 bool Tunnel(platform::TcpSocket& socket, const TransferTarget& target, platform::Deadline deadline,
             const std::stop_token& stop, TransferResult& result) {
-    const TunnelOutcome tunnel = OpenTunnel(socket, Authority(target.host, target.port, 0),
-                                            deadline, stop);
+    const TunnelOutcome tunnel =
+        OpenTunnel(socket, Authority(target.host, target.port, 0), deadline, stop);
     switch (tunnel.kind) {
         case TunnelOutcome::Kind::Open:
             return true;

@@ -79,11 +79,9 @@ bool NoProxyEntryNames(std::string_view entry, const SiteHost& host) {
 // A ProxyOverride entry: a pattern, or "<local>".
 bool OverrideEntryNames(std::string_view entry, const SiteHost& host) {
     if (AsciiLower(entry) == "<local>") {
-        return host.name.find('.') == std::string::npos &&
-               host.name.find(':') == std::string::npos;
+        return host.name.find('.') == std::string::npos && host.name.find(':') == std::string::npos;
     }
-    return Matches(entry, host.name) ||
-           Matches(entry, host.name + ":" + std::to_string(host.port));
+    return Matches(entry, host.name) || Matches(entry, host.name + ":" + std::to_string(host.port));
 }
 
 // Internet Options' ProxyServer for `scheme`: the one value for every scheme, or its

@@ -21,7 +21,8 @@ std::optional<ProxyServer> ParseProxyUrl(std::string_view text);
 // https_proxy; or Internet Options' ProxyServer, one for every scheme ("HOST:PORT") or one per
 // scheme ("http=HOST:PORT;https=HOST:PORT"). Nothing when none is set for the scheme or it
 // does not parse, and nothing when the bypass list names `host` (see BypassesProxy).
-std::optional<ProxyServer> SystemProxyFor(const SiteHost& host, const platform::SystemProxy& system);
+std::optional<ProxyServer> SystemProxyFor(const SiteHost& host,
+                                          const platform::SystemProxy& system);
 
 // Whether the system's bypass list keeps `host` off the proxy.
 // Environment (no_proxy): entries separated by commas (blanks around them ignored); "*" names

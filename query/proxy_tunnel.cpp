@@ -24,8 +24,7 @@ std::string ConnectRequest(std::string_view authority) {
 std::optional<int> StatusCode(std::string_view head) {
     const std::string_view line = FirstLine(head);
     const std::size_t blank = line.find(' ');
-    if (!line.starts_with("HTTP/") || blank == std::string_view::npos ||
-        line.size() < blank + 4) {
+    if (!line.starts_with("HTTP/") || blank == std::string_view::npos || line.size() < blank + 4) {
         return std::nullopt;
     }
     const std::string_view digits = line.substr(blank + 1, 3);

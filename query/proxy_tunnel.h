@@ -12,8 +12,8 @@ namespace quorvin {
 
 struct TunnelOutcome {
     enum class Kind {
-        Open,      // the proxy answered 2xx: the socket now reaches the host
-        Refused,   // the proxy answered otherwise: `status` is its code, 0 when it gave none
+        Open,        // the proxy answered 2xx: the socket now reaches the host
+        Refused,     // the proxy answered otherwise: `status` is its code, 0 when it gave none
         Unanswered,  // no answer came: the deadline passed, a stop was asked for or a receive
                      // failed
     };

@@ -147,7 +147,7 @@ TransferTarget QueryEngine::TargetFor(const SiteHost& host) const {
 void QueryEngine::StartExchange(TransferTarget target, std::string_view request) {
     m_target = std::move(target);
     m_record.host = m_target.ConnectHost();
-    // An address that answered for this host earlier in the query is tried first.
+    // An address that answered for this host (or proxy) earlier in the query is tried first.
     if (const auto answered = m_answered.find({m_target.ConnectHost(), m_target.ConnectPort()});
         answered != m_answered.end()) {
         m_target.preferred = answered->second;

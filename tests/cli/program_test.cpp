@@ -239,7 +239,8 @@ TEST_F(QueryProgramTest, AHaltedQueryTellsWhy) {
               "[Site]\r\nPortalHost=" + std::string(testing::kUnresolvableHost) + "\r\n");
     testing::TlsLoopbackServer untrustedSite(testing::TestCertificate("self-signed"),
                                              testing::TestKey(), {""});
-    WriteText(Folder() / "https.ini", "[Site]\r\nPortalHost=https://portal.quorvin-test.example\r\n");
+    WriteText(Folder() / "https.ini",
+              "[Site]\r\nPortalHost=https://portal.quorvin-test.example\r\n");
     const struct {
         ProgramResult result;
         std::string message;

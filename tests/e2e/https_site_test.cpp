@@ -40,10 +40,9 @@ TEST(EngineOverHttps, EveryVehicleShowsWhatItShowsOverHttp) {
     }
     const testing::SampleQueryResult first =
         RunSampleQuery(HttpsOptions(tls.Port(), testing::TestCaFile()), testing::kSampleInputs[0]);
-    EXPECT_THAT(
-        first.tables.at(ResultTable::ViolationDetail),
-        ::testing::ElementsAre(
-            Row{"13441", "违反禁令标志指示的", "《道路交通安全法》第90条", "3", "200"}));
+    EXPECT_THAT(first.tables.at(ResultTable::ViolationDetail),
+                ::testing::ElementsAre(
+                    Row{"13441", "违反禁令标志指示的", "《道路交通安全法》第90条", "3", "200"}));
 }
 
 // Without the tests' CA the site's certificate is not trusted; the query stops there.

@@ -22,10 +22,10 @@ namespace {
 using namespace std::chrono_literals;
 using ::testing::EndsWith;
 using ::testing::IsEmpty;
-using ::testing::SizeIs;
 using testing::ReadFixture;
 using testing::RecordingView;
 using testing::Replaced;
+using ::testing::SizeIs;
 using testing::TlsLoopbackServer;
 
 // The test certificates' names, over https on their default port.
@@ -63,11 +63,11 @@ protected:
 };
 
 TEST_F(HttpsQuery, SendsTheHttpRequestsButForTheReferersScheme) {
-    TlsLoopbackServer server(testing::TestCertificate("server"), testing::TestKey(),
-                             {"HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n",
-                              ReadFixture("pages/vehicle_unprocessed.http"),
-                              ReadFixture("pages/violation_list.http"),
-                              ReadFixture("pages/violation_detail.http")});
+    TlsLoopbackServer server(
+        testing::TestCertificate("server"), testing::TestKey(),
+        {"HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n",
+         ReadFixture("pages/vehicle_unprocessed.http"), ReadFixture("pages/violation_list.http"),
+         ReadFixture("pages/violation_detail.http")});
     QueryEngine engine(view, OptionsFor(server.Port(), TestHosts(testing::TestCaFile())));
     engine.ResetQuery(view.Inputs());
     ASSERT_TRUE(testing::RunQuery(engine, view));
@@ -75,8 +75,8 @@ TEST_F(HttpsQuery, SendsTheHttpRequestsButForTheReferersScheme) {
     const std::vector<std::string> requests = server.Requests();
     ASSERT_THAT(requests, SizeIs(4));
     for (int stage = 0; stage < 4; ++stage) {
-        EXPECT_EQ(requests[stage], Replaced(HttpRequest(stage), "Referer: http://",
-                                            "Referer: https://"))
+        EXPECT_EQ(requests[stage],
+                  Replaced(HttpRequest(stage), "Referer: http://", "Referer: https://"))
             << "request " << stage;
     }
     EXPECT_NE(requests[1].find("Referer: https://portal.quorvin-test.example/portals/"),
@@ -86,9 +86,9 @@ TEST_F(HttpsQuery, SendsTheHttpRequestsButForTheReferersScheme) {
 
 // A host named by its address is checked against the certificate's addresses, and gets no SNI.
 TEST_F(HttpsQuery, AnAddressIsCheckedAgainstTheCertificatesAddresses) {
-    TlsLoopbackServer server(testing::TestCertificate("server"), testing::TestKey(),
-                             {"HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n",
-                              ReadFixture("pages/vehicle_normal.http")});
+    TlsLoopbackServer server(
+        testing::TestCertificate("server"), testing::TestKey(),
+        {"HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n", ReadFixture("pages/vehicle_normal.http")});
     SiteHosts hosts;
     hosts.portal = hosts.query = SiteHost{"127.0.0.1", server.Port(), Scheme::Https};
     hosts.caFile = testing::TestCaFile();
@@ -102,9 +102,9 @@ TEST_F(HttpsQuery, AnAddressIsCheckedAgainstTheCertificatesAddresses) {
     ASSERT_TRUE(testing::RunQuery(engine, view));
     EXPECT_EQ(engine.Record().outcome, QueryOutcome::Done) << view.log.back();
     ASSERT_THAT(server.Requests(), SizeIs(2));
-    EXPECT_NE(server.Requests()[1].find("\r\nHost: 127.0.0.1:" + std::to_string(server.Port()) +
-                                        "\r\n"),
-              std::string::npos);
+    EXPECT_NE(
+        server.Requests()[1].find("\r\nHost: 127.0.0.1:" + std::to_string(server.Port()) + "\r\n"),
+        std::string::npos);
 }
 
 struct RefusedCase {
@@ -145,16 +145,17 @@ TEST_P(RefusedCertificates, HaltTheQueryAtTheHandshakeSayingWhy) {
 
 INSTANTIATE_TEST_SUITE_P(
     HttpsQuery, RefusedCertificates,
-    ::testing::Values(
-        RefusedCase{"untrusted_without_the_private_ca", "server", false,
-                    platform::TlsFailure::Untrusted,
-                    "网站 portal.quorvin-test.example 的证书不受信任"},
-        RefusedCase{"self_signed", "self-signed", true, platform::TlsFailure::Untrusted,
-                    "网站 portal.quorvin-test.example 的证书不受信任"},
-        RefusedCase{"another_name", "other-name", true, platform::TlsFailure::NameMismatch,
-                    "网站的证书与域名 portal.quorvin-test.example 不符"},
-        RefusedCase{"expired", "expired", true, platform::TlsFailure::Expired,
-                    "网站 portal.quorvin-test.example 的证书已过期或尚未生效"}),
+    ::testing::Values(RefusedCase{"untrusted_without_the_private_ca", "server", false,
+                                  platform::TlsFailure::Untrusted,
+                                  "网站 portal.quorvin-test.example 的证书不受信任"},
+                      RefusedCase{"self_signed", "self-signed", true,
+                                  platform::TlsFailure::Untrusted,
+                                  "网站 portal.quorvin-test.example 的证书不受信任"},
+                      RefusedCase{"another_name", "other-name", true,
+                                  platform::TlsFailure::NameMismatch,
+                                  "网站的证书与域名 portal.quorvin-test.example 不符"},
+                      RefusedCase{"expired", "expired", true, platform::TlsFailure::Expired,
+                                  "网站 portal.quorvin-test.example 的证书已过期或尚未生效"}),
     testing::CaseName());
 
 // A server that takes the connection and never answers the greeting: the connect bound ends the

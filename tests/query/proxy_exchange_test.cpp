@@ -20,12 +20,12 @@ namespace {
 using namespace std::chrono_literals;
 using ::testing::ElementsAre;
 using ::testing::EndsWith;
-using ::testing::SizeIs;
 using testing::LoopbackServer;
 using testing::ReadFixture;
 using testing::RecordingView;
 using testing::Replaced;
 using testing::Reply;
+using ::testing::SizeIs;
 
 // The built-in hosts, reached through `proxy` only: their names are never looked up.
 EngineOptions ThroughProxy(int proxyPort) {
@@ -97,8 +97,8 @@ TEST_F(ProxyExchange, TheSystemsProxyCarriesARequestUnlessItsBypassNamesTheHost)
     // Bypassed, the host's name is looked up (and not found).
     options.hosts.portal = SiteHost{std::string(testing::kUnresolvableHost)};
     options.systemProxy = [url] {
-        return platform::SystemProxy{platform::SystemProxy::Form::Environment, url, {},
-                                     "localhost,.invalid"};
+        return platform::SystemProxy{
+            platform::SystemProxy::Form::Environment, url, {}, "localhost,.invalid"};
     };
     QueryEngine bypassed(view, options);
     bypassed.ResetQuery(view.Inputs());
@@ -116,8 +116,7 @@ TEST_F(ProxyExchange, AProxyThatAnswersConnectWithAnErrorIsAFailedConnection) {
     QueryEngine engine(view, options);
     engine.ResetQuery(view.Inputs());
     testing::Tick(engine, view);
-    EXPECT_THAT(proxy.Requests(),
-                ElementsAre(ConnectRequest("portal.quorvin-test.example:443")));
+    EXPECT_THAT(proxy.Requests(), ElementsAre(ConnectRequest("portal.quorvin-test.example:443")));
     const QueryRecord& record = engine.Record();
     EXPECT_EQ(record.outcome, QueryOutcome::Connecting);
     ASSERT_THAT(view.log, SizeIs(2));

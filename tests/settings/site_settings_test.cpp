@@ -64,10 +64,9 @@ TEST_P(SiteHostsFile, GivesTheNamedHostsAndTheBuiltInOnesElsewhere) {
     }
     EXPECT_EQ(refused, c.refused);
     EXPECT_EQ(read.hosts.proxy, c.proxy);
-    EXPECT_EQ(read.hosts.caFile,
-              c.caFile.empty() ? fs::path() : fs::path(c.caFile).is_absolute()
-                                                  ? fs::path(c.caFile)
-                                                  : m_folder.Path() / c.caFile);
+    EXPECT_EQ(read.hosts.caFile, c.caFile.empty()                   ? fs::path()
+                                 : fs::path(c.caFile).is_absolute() ? fs::path(c.caFile)
+                                                                    : m_folder.Path() / c.caFile);
 }
 
 const std::string kTooLong(254, 'q');
@@ -151,11 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {},
                  ProxyServer{"::1", 8080},
                  "/etc/ssl/private-ca.pem"},
-        FileCase{"proxy_refused",
-                 "[Site]\r\nProxy=proxy.test\r\n",
-                 {},
-                 {},
-                 {"Proxy=proxy.test"}},
+        FileCase{"proxy_refused", "[Site]\r\nProxy=proxy.test\r\n", {}, {}, {"Proxy=proxy.test"}},
         FileCase{"proxy_of_another_scheme",
                  "[Site]\r\nProxy=socks5://proxy.test:1080\r\nCAFile= \r\n",
                  {},
@@ -180,8 +175,9 @@ TEST_F(SiteHostsTest, ARefusedValueIsAnErrorNamingItsKeyAndValue) {
         ReadSiteHosts(Config("[Site]\r\nProxy=http://proxy.test\r\n"));
         ADD_FAILURE() << "no error";
     } catch (const SiteHostError& error) {
-        EXPECT_EQ(error.what(), config.string() + ": [Site] Proxy=\"http://proxy.test\" is not "
-                                                  "NAME:PORT or http://NAME:PORT");
+        EXPECT_EQ(error.what(), config.string() +
+                                    ": [Site] Proxy=\"http://proxy.test\" is not "
+                                    "NAME:PORT or http://NAME:PORT");
     }
 }
 

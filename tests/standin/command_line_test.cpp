@@ -75,10 +75,10 @@ INSTANTIATE_TEST_SUITE_P(
                         false,
                         {},
                         {"c.pem", "k.pem"}},
-        CommandLineCase{"certificate_without_key", {"--tls-certificate", "c.pem"}, 0, 0, false,
-                        true},
-        CommandLineCase{"empty_key", {"--tls-certificate", "c.pem", "--tls-key="}, 0, 0, false,
-                        true}),
+        CommandLineCase{
+            "certificate_without_key", {"--tls-certificate", "c.pem"}, 0, 0, false, true},
+        CommandLineCase{
+            "empty_key", {"--tls-certificate", "c.pem", "--tls-key="}, 0, 0, false, true}),
     quorvin::testing::CaseName());
 
 }  // namespace

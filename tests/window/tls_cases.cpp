@@ -24,8 +24,8 @@ TEST_F(WindowCase, AnUntrustedHttpsSiteHaltsTheQueryWithTheReasonInTheLog) {
     ASSERT_TRUE(driver->WaitUntil([this] { return !driver->QueryTickOn(); }, 5s));
     const std::string log = Log();
     EXPECT_EQ(LineCount(log), 2) << log;
-    EXPECT_TRUE(Line(log, 1).ends_with(
-        "，查询中止：网站 portal.quorvin-test.example 的证书不受信任"))
+    EXPECT_TRUE(
+        Line(log, 1).ends_with("，查询中止：网站 portal.quorvin-test.example 的证书不受信任"))
         << log;
     EXPECT_FALSE(driver->BusyPointer());
     EXPECT_TRUE(site.Requests().empty());

@@ -93,35 +93,37 @@ StandinSite::StandinSite(std::ostream& log, SiteOptions options, const TlsFiles&
         const int yes = 1;
         setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     });
-    m_server->set_logger([this](const httplib::Request& request, const httplib::Response& response) {
-        LogRequest(request, response);
-    });
+    m_server->set_logger(
+        [this](const httplib::Request& request, const httplib::Response& response) {
+            LogRequest(request, response);
+        });
     if (m_options.lowerCaseHeaders) {
         // Runs once the library has added its own headers, just before they go out.
-        m_server->set_post_routing_handler([](const httplib::Request&, httplib::Response& response) {
-            LowerCaseHeaderNames(response);
-        });
+        m_server->set_post_routing_handler(
+            [](const httplib::Request&, httplib::Response& response) {
+                LowerCaseHeaderNames(response);
+            });
     }
     AddRoutes();
 }
 
 void StandinSite::AddRoutes() {
     m_server->Get(Route(site::kPortalPage),
-                 [this](const httplib::Request&, httplib::Response& response) {
-                     Answer(response, PortalPage());
-                 });
+                  [this](const httplib::Request&, httplib::Response& response) {
+                      Answer(response, PortalPage());
+                  });
     m_server->Post(Route(site::kPreviewPage),
-                  [this](const httplib::Request& request, httplib::Response& response) {
-                      Preview(request, response);
-                  });
+                   [this](const httplib::Request& request, httplib::Response& response) {
+                       Preview(request, response);
+                   });
     m_server->Post(Route(site::kResultPage),
-                  [this](const httplib::Request& request, httplib::Response& response) {
-                      Result(request, response);
-                  });
+                   [this](const httplib::Request& request, httplib::Response& response) {
+                       Result(request, response);
+                   });
     m_server->Get(Route(std::string(site::kServicePath) + std::string(kDetailPageName)),
-                 [this](const httplib::Request& request, httplib::Response& response) {
-                     Detail(request, response);
-                 });
+                  [this](const httplib::Request& request, httplib::Response& response) {
+                      Detail(request, response);
+                  });
 }
 
 int StandinSite::Bind(int port) {

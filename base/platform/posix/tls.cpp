@@ -87,8 +87,9 @@ SharedContext ContextFor(const std::filesystem::path& caFile, std::string& failu
     // Never destroyed: contexts are not to be freed after OpenSSL's own end at the process's.
     static auto* const contexts = new std::map<Key, SharedContext>();
     std::error_code error;
-    const Key key{caFile.string(), caFile.empty() ? std::filesystem::file_time_type()
-                                                  : std::filesystem::last_write_time(caFile, error)};
+    const Key key{caFile.string(), caFile.empty()
+                                       ? std::filesystem::file_time_type()
+                                       : std::filesystem::last_write_time(caFile, error)};
     const std::lock_guard lock(mutex);
     SharedContext& context = (*contexts)[key];
     if (context == nullptr) {
@@ -145,7 +146,8 @@ std::ptrdiff_t Fill(TcpSocket& socket, BIO* fromNetwork, Deadline deadline,
 
 }  // namespace
 
-TlsClient::TlsClient(TcpSocket& socket) : m_socket(socket), m_session(std::make_unique<Session>()) {}
+TlsClient::TlsClient(TcpSocket& socket)
+    : m_socket(socket), m_session(std::make_unique<Session>()) {}
 
 TlsClient::~TlsClient() {
     ERR_clear_error();
@@ -155,8 +157,7 @@ TlsOutcome TlsClient::Handshake(const std::string& host, const std::filesystem::
                                 Deadline deadline, const std::stop_token& stop) {
     ERR_clear_error();
     Session& session = *m_session;
-    if (TlsOutcome prepared = session.Prepare(host, caFile);
-        prepared.failure != TlsFailure::None) {
+    if (TlsOutcome prepared = session.Prepare(host, caFile); prepared.failure != TlsFailure::None) {
         return prepared;
     }
     for (;;) {
@@ -229,7 +230,8 @@ TlsOutcome TlsClient::Session::Connection(const std::string& host) {
 void TlsClient::SendAll(std::string_view bytes, Deadline deadline, const std::stop_token& stop) {
     Session& session = *m_session;
     while (session.up && !bytes.empty() && !stop.stop_requested()) {
-        const int wrote = SSL_write(session.ssl.get(), bytes.data(), static_cast<int>(bytes.size()));
+        const int wrote =
+            SSL_write(session.ssl.get(), bytes.data(), static_cast<int>(bytes.size()));
         Flush(m_socket, session.toNetwork, deadline, stop);
         if (wrote > 0) {
             bytes.remove_prefix(static_cast<std::size_t>(wrote));
