@@ -22,7 +22,9 @@ void Scrape(const std::string& page) {
         (void)quorvin::ScrapeSessionCookie(page);
     } else if constexpr (QUORVIN_FUZZ_KIND == 2) {
         if (const auto list = quorvin::ScrapeViolationList(page)) {
-            quorvin::ShowViolation(rows.writer, list->violation);
+            for (const quorvin::ListedViolation& row : *list) {
+                quorvin::ShowViolation(rows.writer, row.violation);
+            }
         }
     } else {
         if (const auto detail = quorvin::ScrapeViolationDetail(page)) {

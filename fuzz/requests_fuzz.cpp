@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                  quorvin::Trim(bodyBytes).empty() ? std::string_view() : bodyBytes);
     const auto list = quorvin::ScrapeViolationList(page);
     const std::string path =
-        std::string(quorvin::site::kServicePath) + (list ? list->detailPath : std::string());
+        std::string(quorvin::site::kServicePath) + (list ? list->back().detailPath : std::string());
     CheckFraming(quorvin::EncodeCp936(
                      quorvin::FrameRequest(path, quorvin::ViolationDetailHeaders({}, cookie), {})),
                  {});
