@@ -1,6 +1,9 @@
 // The server certificate's chain and name, checked with CryptoAPI.
 #include "base/platform/windows/certificate_check.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
@@ -58,13 +61,18 @@ Store ExtraCertificates(PCCERT_CONTEXT server, const CertificateFile& trusted) {
 }
 
 // The chain from `server` to a root, for a server's authentication; null when none was built.
-Chain BuildChain(PCCERT_CONTEXT server, HCERTSTORE extra) {
+// Where the system fetches certificates it lacks (Windows' own roots, on first use), each fetch
+// ends at the deadline.
+Chain BuildChain(PCCERT_CONTEXT server, HCERTSTORE extra, Deadline deadline) {
     LPSTR serverAuth[] = {const_cast<LPSTR>(szOID_PKIX_KP_SERVER_AUTH)};
     CERT_CHAIN_PARA para{};
     para.cbSize = sizeof para;
     para.RequestedUsage.dwType = USAGE_MATCH_TYPE_OR;
     para.RequestedUsage.Usage.cUsageIdentifier = 1;
     para.RequestedUsage.Usage.rgpszUsageIdentifier = serverAuth;
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    para.dwUrlRetrievalTimeout = static_cast<DWORD>(std::max<std::int64_t>(left.count(), 1));
     PCCERT_CHAIN_CONTEXT chain = nullptr;
     if (!::CertGetCertificateChain(nullptr, server, nullptr, extra, &para, 0, nullptr, &chain)) {
         return nullptr;
@@ -173,9 +181,9 @@ std::optional<std::vector<BYTE>> AddressBytes(const std::string& host) {
 }
 
 TlsOutcome CheckServerCertificate(PCCERT_CONTEXT server, const std::string& host,
-                                  const CertificateFile& trusted) {
+                                  const CertificateFile& trusted, Deadline deadline) {
     const Store extra = ExtraCertificates(server, trusted);
-    const Chain chain = BuildChain(server, extra.get());
+    const Chain chain = BuildChain(server, extra.get(), deadline);
     if (!chain) {
         return Refused(TlsFailure::Handshake, static_cast<long>(::GetLastError()));
     }

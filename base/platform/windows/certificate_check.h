@@ -25,8 +25,9 @@ std::optional<std::vector<BYTE>> AddressBytes(const std::string& host);
 // `trusted`'s certificates (Untrusted), no certificate of it may be out of its dates (Expired),
 // and the certificate must name `host`: a DNS name as the SSL policy matches it, an address
 // among its IP subject alternative names (NameMismatch). Anything else the policy refuses is a
-// Handshake failure naming the system's error.
+// Handshake failure naming the system's error. Certificates the system fetches from the network
+// on the way (its own roots, on first use) are waited for until `deadline` at most.
 TlsOutcome CheckServerCertificate(PCCERT_CONTEXT server, const std::string& host,
-                                  const CertificateFile& trusted);
+                                  const CertificateFile& trusted, Deadline deadline);
 
 }  // namespace quorvin::platform

@@ -140,8 +140,9 @@ struct TlsClient::Session {
     SECURITY_STATUS Step(std::string& toSend);
     TlsOutcome Negotiate(TcpSocket& socket, Deadline deadline, const std::stop_token& stop);
     std::ptrdiff_t ReceiveMore(TcpSocket& socket, Deadline deadline, const std::stop_token& stop);
-    TlsOutcome Establish(const std::string& host, const CertificateFile& trusted);
-    TlsOutcome Verify(const std::string& host, const CertificateFile& trusted);
+    TlsOutcome Establish(const std::string& host, const CertificateFile& trusted,
+                         Deadline deadline);
+    TlsOutcome Verify(const std::string& host, const CertificateFile& trusted, Deadline deadline);
     std::string ServerCertificate();
     enum class Decrypted { Data, NeedMore, Rehandshake, Ended, Failed };
     Decrypted DecryptNext();
@@ -232,7 +233,8 @@ std::string TlsClient::Session::ServerCertificate() {
 
 // Once Schannel has a session: its protocol, the sizes of its records, the server's
 // certificate; the session is established when all of them pass.
-TlsOutcome TlsClient::Session::Establish(const std::string& host, const CertificateFile& trusted) {
+TlsOutcome TlsClient::Session::Establish(const std::string& host, const CertificateFile& trusted,
+                                         Deadline deadline) {
     if (TlsOutcome old = RefuseOldProtocol(context); old.failure != TlsFailure::None) {
         return old;
     }
@@ -241,19 +243,20 @@ TlsOutcome TlsClient::Session::Establish(const std::string& host, const Certific
         status != SEC_E_OK) {
         return HandshakeFailure("QueryContextAttributes", status);
     }
-    TlsOutcome verdict = Verify(host, trusted);
+    TlsOutcome verdict = Verify(host, trusted, deadline);
     established = verdict.failure == TlsFailure::None;
     return verdict;
 }
 
-TlsOutcome TlsClient::Session::Verify(const std::string& host, const CertificateFile& trusted) {
+TlsOutcome TlsClient::Session::Verify(const std::string& host, const CertificateFile& trusted,
+                                      Deadline deadline) {
     PCCERT_CONTEXT server = nullptr;
     const SECURITY_STATUS status =
         ::QueryContextAttributesW(&context, SECPKG_ATTR_REMOTE_CERT_CONTEXT, &server);
     if (status != SEC_E_OK || server == nullptr) {
         return HandshakeFailure("QueryContextAttributes", status);
     }
-    TlsOutcome outcome = CheckServerCertificate(server, host, trusted);
+    TlsOutcome outcome = CheckServerCertificate(server, host, trusted, deadline);
     certificate.assign(reinterpret_cast<const char*>(server->pbCertEncoded), server->cbCertEncoded);
     ::CertFreeCertificateContext(server);
     return outcome;
@@ -336,7 +339,7 @@ TlsOutcome TlsClient::Handshake(const std::string& host, const std::filesystem::
     }
     TlsOutcome outcome = session.Negotiate(m_socket, deadline, stop);
     if (outcome.failure == TlsFailure::None) {
-        outcome = session.Establish(host, trusted);
+        outcome = session.Establish(host, trusted, deadline);
     }
     return outcome;
 }
