@@ -1,5 +1,7 @@
 // ReadSystemProxy on Windows: Internet Options' values, written into the current user's registry
-// (the tests' own Wine prefix) by each case and put back as they were after it.
+// (the tests' own Wine prefix) by each case and put back as they were after it. Every case that
+// switches a proxy on keeps every name with a dot and every IPv6 address off it, so that the
+// other tests under Wine meanwhile (their sites on 127.0.0.1 and ::1) are not sent to it.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -118,11 +120,10 @@ INSTANTIATE_TEST_SUITE_P(
     ReadSystemProxy, InternetOptions,
     ::testing::Values(
         ProxyCase{"one proxy for every scheme", DWORD{1}, L"proxy.example:3128",
-                  L"*.quorvin-test.example;<local>", "proxy.example:3128",
-                  "*.quorvin-test.example;<local>"},
+                  L"*.*;*::*;<local>", "proxy.example:3128", "*.*;*::*;<local>"},
         ProxyCase{"a proxy for each scheme", DWORD{1},
-                  L"http=web.example:8080;https=secure.example:8443", std::nullopt,
-                  "http=web.example:8080;https=secure.example:8443", ""},
+                  L"http=web.example:8080;https=secure.example:8443", L"*.*;*::*",
+                  "http=web.example:8080;https=secure.example:8443", "*.*;*::*"},
         ProxyCase{"switched off", DWORD{0}, L"proxy.example:3128", L"<local>", "", ""},
         ProxyCase{"never switched on", std::nullopt, L"proxy.example:3128", std::nullopt, "", ""},
         ProxyCase{"switched on without a server", DWORD{1}, std::nullopt, std::nullopt, "", ""}),

@@ -2,8 +2,8 @@
 # Makes the TLS tests' certificates with the openssl command into FOLDER: a test CA (ca.crt),
 # another CA that signs nothing here (other-ca.crt), and with one key (server.key) the servers'
 # certificates, each signed by the test CA: site.crt for query.quorvin-test.example,
-# portal.quorvin-test.example, 127.0.0.1 and ::1; other.crt for elsewhere.quorvin-test.example
-# alone; expired.crt as site.crt but valid in 2020 only.
+# portal.quorvin-test.example, localhost (a name a proxy looks up), 127.0.0.1 and ::1; other.crt
+# for elsewhere.quorvin-test.example alone; expired.crt as site.crt but valid in 2020 only.
 # Usage: test_certificates.sh FOLDER
 set -euo pipefail
 out=$1
@@ -52,7 +52,8 @@ sign() {
 }
 now=$(date -u +%Y%m%d%H%M%SZ)
 later=$(date -u -d '+30 days' +%Y%m%d%H%M%SZ)
-names="DNS:query.quorvin-test.example,DNS:portal.quorvin-test.example,IP:127.0.0.1,IP:::1"
+names="DNS:query.quorvin-test.example,DNS:portal.quorvin-test.example,DNS:localhost"
+names="$names,IP:127.0.0.1,IP:::1"
 sign site query.quorvin-test.example "$names" "$now" "$later"
 sign other elsewhere.quorvin-test.example "DNS:elsewhere.quorvin-test.example" "$now" "$later"
 sign expired query.quorvin-test.example "$names" 20200101000000Z 20201231000000Z
