@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <optional>
 
 #include "base/platform/windows/certificate_check.h"
@@ -102,6 +103,45 @@ TlsOutcome RefuseOldProtocol(CtxtHandle& context) {
     return {};
 }
 
+// What the server's certificate is checked for: the host asked for, the trusted file, and how
+// long fetching what the system lacks may take.
+struct ServerCheck {
+    const std::string& host;
+    const CertificateFile& trusted;
+    Deadline deadline;
+};
+
+struct CertificateFreer {
+    void operator()(PCCERT_CONTEXT certificate) const { ::CertFreeCertificateContext(certificate); }
+};
+using Certificate = std::unique_ptr<const CERT_CONTEXT, CertificateFreer>;
+
+// The server's certificate (its chain in its store), once Schannel has it; null until then.
+Certificate RemoteCertificate(CtxtHandle& context) {
+    PCCERT_CONTEXT server = nullptr;
+    if (!SecIsValidHandle(&context) ||
+        ::QueryContextAttributesW(&context, SECPKG_ATTR_REMOTE_CERT_CONTEXT, &server) != SEC_E_OK) {
+        return nullptr;
+    }
+    return Certificate(server);
+}
+
+std::string Encoded(const Certificate& certificate) {
+    return certificate ? std::string(reinterpret_cast<const char*>(certificate->pbCertEncoded),
+                                     certificate->cbCertEncoded)
+                       : std::string();
+}
+
+// Why a handshake that was still going on ended.
+TlsOutcome Unfinished(Deadline deadline, const std::stop_token& stop) {
+    if (stop.stop_requested()) {
+        return {TlsFailure::Handshake, "the handshake was stopped"};
+    }
+    return {TlsFailure::Handshake, TimeIsUp(deadline, stop)
+                                       ? "the server did not finish the handshake in time"
+                                       : "the server closed the connection during the handshake"};
+}
+
 const SecBuffer* FindBuffer(const SecBuffer* buffers, size_t count, unsigned long type) {
     const SecBuffer* end = buffers + count;
     const SecBuffer* found = std::find_if(
@@ -138,12 +178,10 @@ struct TlsClient::Session {
     }
 
     SECURITY_STATUS Step(std::string& toSend);
-    TlsOutcome Negotiate(TcpSocket& socket, Deadline deadline, const std::stop_token& stop);
+    TlsOutcome Negotiate(TcpSocket& socket, const ServerCheck& check, const std::stop_token& stop);
     std::ptrdiff_t ReceiveMore(TcpSocket& socket, Deadline deadline, const std::stop_token& stop);
-    TlsOutcome Establish(const std::string& host, const CertificateFile& trusted,
-                         Deadline deadline);
-    TlsOutcome Verify(const std::string& host, const CertificateFile& trusted, Deadline deadline);
-    std::string ServerCertificate();
+    TlsOutcome CheckCertificate(const ServerCheck& check);
+    TlsOutcome Establish();
     enum class Decrypted { Data, NeedMore, Rehandshake, Ended, Failed };
     Decrypted DecryptNext();
     bool Rehandshake(TcpSocket& socket, Deadline deadline, const std::stop_token& stop);
@@ -186,55 +224,55 @@ std::ptrdiff_t TlsClient::Session::ReceiveMore(TcpSocket& socket, Deadline deadl
     return got;
 }
 
-// The handshake's exchange of tokens until Schannel has a session, or says why not.
-TlsOutcome TlsClient::Session::Negotiate(TcpSocket& socket, Deadline deadline,
+// The handshake's exchange of tokens until Schannel has a session, or says why not. The server's
+// certificate is judged as soon as it has come, before the client's last flight goes out, so
+// that a server refused never sees the handshake finish.
+TlsOutcome TlsClient::Session::Negotiate(TcpSocket& socket, const ServerCheck& check,
                                          const std::stop_token& stop) {
     for (;;) {
         std::string toSend;
         const SECURITY_STATUS status = Step(toSend);
+        if (TlsOutcome refused = CheckCertificate(check); refused.failure != TlsFailure::None) {
+            return refused;
+        }
         if (!toSend.empty()) {
-            socket.SendAll(toSend, deadline, stop);
+            socket.SendAll(toSend, check.deadline, stop);
         }
         if (status == SEC_E_OK) {
-            return {};
+            return certificate.empty()
+                       ? TlsOutcome{TlsFailure::Handshake, "the server showed no certificate"}
+                       : TlsOutcome{};
         }
         if (status != SEC_I_CONTINUE_NEEDED && status != SEC_E_INCOMPLETE_MESSAGE &&
             status != SEC_I_INCOMPLETE_CREDENTIALS) {
             return HandshakeFailure("InitializeSecurityContext", status);
         }
-        if (TimeIsUp(deadline, stop)) {
-            break;
-        }
         // Schannel asks again at once for what it left unread, or for its credentials.
         const bool again = status == SEC_I_INCOMPLETE_CREDENTIALS ||
                            (status == SEC_I_CONTINUE_NEEDED && !received.empty());
-        if (!again && ReceiveMore(socket, deadline, stop) <= 0) {
-            break;
+        if (TimeIsUp(check.deadline, stop) ||
+            (!again && ReceiveMore(socket, check.deadline, stop) <= 0)) {
+            return Unfinished(check.deadline, stop);
         }
     }
-    if (stop.stop_requested()) {
-        return {TlsFailure::Handshake, "the handshake was stopped"};
-    }
-    return {TlsFailure::Handshake, TimeIsUp(deadline, stop)
-                                       ? "the server did not finish the handshake in time"
-                                       : "the server closed the connection during the handshake"};
 }
 
-std::string TlsClient::Session::ServerCertificate() {
-    PCCERT_CONTEXT server = nullptr;
-    if (::QueryContextAttributesW(&context, SECPKG_ATTR_REMOTE_CERT_CONTEXT, &server) != SEC_E_OK ||
-        server == nullptr) {
+// The verdict on the server's certificate the first time Schannel has it; None before that
+// and after.
+TlsOutcome TlsClient::Session::CheckCertificate(const ServerCheck& check) {
+    if (!certificate.empty()) {
         return {};
     }
-    std::string bytes(reinterpret_cast<const char*>(server->pbCertEncoded), server->cbCertEncoded);
-    ::CertFreeCertificateContext(server);
-    return bytes;
+    const Certificate server = RemoteCertificate(context);
+    if (!server) {
+        return {};
+    }
+    certificate = Encoded(server);
+    return CheckServerCertificate(server.get(), check.host, check.trusted, check.deadline);
 }
 
-// Once Schannel has a session: its protocol, the sizes of its records, the server's
-// certificate; the session is established when all of them pass.
-TlsOutcome TlsClient::Session::Establish(const std::string& host, const CertificateFile& trusted,
-                                         Deadline deadline) {
+// Once Schannel has a session whose certificate passed: its protocol, the sizes of its records.
+TlsOutcome TlsClient::Session::Establish() {
     if (TlsOutcome old = RefuseOldProtocol(context); old.failure != TlsFailure::None) {
         return old;
     }
@@ -243,23 +281,8 @@ TlsOutcome TlsClient::Session::Establish(const std::string& host, const Certific
         status != SEC_E_OK) {
         return HandshakeFailure("QueryContextAttributes", status);
     }
-    TlsOutcome verdict = Verify(host, trusted, deadline);
-    established = verdict.failure == TlsFailure::None;
-    return verdict;
-}
-
-TlsOutcome TlsClient::Session::Verify(const std::string& host, const CertificateFile& trusted,
-                                      Deadline deadline) {
-    PCCERT_CONTEXT server = nullptr;
-    const SECURITY_STATUS status =
-        ::QueryContextAttributesW(&context, SECPKG_ATTR_REMOTE_CERT_CONTEXT, &server);
-    if (status != SEC_E_OK || server == nullptr) {
-        return HandshakeFailure("QueryContextAttributes", status);
-    }
-    TlsOutcome outcome = CheckServerCertificate(server, host, trusted, deadline);
-    certificate.assign(reinterpret_cast<const char*>(server->pbCertEncoded), server->cbCertEncoded);
-    ::CertFreeCertificateContext(server);
-    return outcome;
+    established = true;
+    return {};
 }
 
 // Decrypts the next record received, into `plain`.
@@ -308,7 +331,7 @@ bool TlsClient::Session::Rehandshake(TcpSocket& socket, Deadline deadline,
     }
     if (status == SEC_E_OK) {
         rehandshaking = false;
-        return ServerCertificate() == certificate;
+        return Encoded(RemoteCertificate(context)) == certificate;
     }
     if (status != SEC_I_CONTINUE_NEEDED && status != SEC_E_INCOMPLETE_MESSAGE) {
         return false;
@@ -337,11 +360,8 @@ TlsOutcome TlsClient::Handshake(const std::string& host, const std::filesystem::
     if (!AddressBytes(host)) {
         session.target = ToWide(host);
     }
-    TlsOutcome outcome = session.Negotiate(m_socket, deadline, stop);
-    if (outcome.failure == TlsFailure::None) {
-        outcome = session.Establish(host, trusted, deadline);
-    }
-    return outcome;
+    const TlsOutcome outcome = session.Negotiate(m_socket, {host, trusted, deadline}, stop);
+    return outcome.failure == TlsFailure::None ? session.Establish() : outcome;
 }
 
 void TlsClient::SendAll(std::string_view bytes, Deadline deadline, const std::stop_token& stop) {
