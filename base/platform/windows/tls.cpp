@@ -59,8 +59,7 @@ SECURITY_STATUS Acquire(void* authData, CredHandle& handle) {
 }
 
 // A client's credentials for TLS 1.2 and newer: SCH_CREDENTIALS where the system knows them
-// (Windows 10 1809 on, which brings TLS 1.3), SCHANNEL_CRED with TLS 1.2 elsewhere (older
-// systems, Wine).
+// (Windows 10 1809 on, which brings TLS 1.3; Wine), SCHANNEL_CRED with TLS 1.2 on older systems.
 SECURITY_STATUS AcquireCredentials(CredHandle& handle) {
     TLS_PARAMETERS parameters{};
     parameters.grbitDisabledProtocols = kOldProtocols;
