@@ -45,6 +45,12 @@ ReportView::ReportView(const QStringList& captions, QWidget* parent)
     connect(copy, &QAction::triggered, this, &ReportView::CopyRequested);
     addAction(copy);
     setContextMenuPolicy(Qt::ActionsContextMenu);
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                if (current.isValid()) {
+                    emit CurrentRowChanged(current.row());
+                }
+            });
     ShareColumns();
 }
 
@@ -66,6 +72,10 @@ void ReportView::SetCell(int row, int column, const QString& text) {
     if (QTableWidgetItem* cell = item(row, column)) {
         cell->setText(text);
     }
+}
+
+void ReportView::SelectRow(int row) {
+    setCurrentCell(row, 0);
 }
 
 form::Rows ReportView::SelectedRows() const {

@@ -23,9 +23,13 @@ public:
     void SetCell(int row, int column, const QString& text);
     // The selected rows' cells, top to bottom.
     form::Rows SelectedRows() const;
+    // Makes `row` the current, selected row, scrolled into view.
+    void SelectRow(int row);
 
 signals:
     void CopyRequested();
+    // The current row became `row` (a click, the arrow keys, SelectRow).
+    void CurrentRowChanged(int row);
 
 protected:
     // Called for every size change of the client area (the viewport).

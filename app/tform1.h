@@ -62,6 +62,7 @@ private:
     void SetCell(ResultTable table, int row, int column, const std::string& text) override;
     void ClearRows(ResultTable table) override;
     form::Rows SelectedRows(ResultTable table) const override;
+    void SelectRow(ResultTable table, int row) override;
     void AppendLogLine(const std::string& line) override;
     void ClearLog() override;
     void StartQueryTick() override;

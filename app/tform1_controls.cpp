@@ -212,6 +212,10 @@ ReportView* TForm1::BuildTable(const char* name, ResultTable table, QWidget* par
     auto* view = Named(new ReportView(Captions(ColumnCaptionsOf(table)), parent), name);
     view->setAccessibleName(ToQString(TableNameOf(table)));
     connect(view, &ReportView::CopyRequested, this, [this, table] { m_form.ListViewCopy(table); });
+    if (table == ResultTable::Violation) {
+        connect(view, &ReportView::CurrentRowChanged, this,
+                [this](int row) { m_form.ListView2SelectItem(row); });
+    }
     return view;
 }
 

@@ -79,6 +79,10 @@ form::Rows TForm1::SelectedRows(ResultTable table) const {
     return Table(table)->SelectedRows();
 }
 
+void TForm1::SelectRow(ResultTable table, int row) {
+    Table(table)->SelectRow(row);
+}
+
 void TForm1::AppendLogLine(const std::string& line) {
     Memo1->appendPlainText(ToQString(line));
 }

@@ -8,8 +8,9 @@ const std::string_view kHelpText =
     "Usage: quorvin-query [options] PROVINCE PLATE ENGINE\n"
     "       quorvin-query [options] --batch FILE\n"
     "Looks up a vehicle's traffic-violation record on the traffic authority's site, as the\n"
-    "Quorvin window does, and prints what the site shows: the vehicle, its first unprocessed\n"
-    "violation and that violation's detail, then the query's log.\n"
+    "Quorvin window does, and prints what the site shows: the vehicle, every unprocessed\n"
+    "violation with its detail, the totals (how many, their points and their fines), then the\n"
+    "query's log.\n"
     "PROVINCE is the plate's province character (京, 津, 冀 ... 台), PLATE the rest of the\n"
     "plate, ENGINE the engine number or the site's confirmation code.\n"
     "The site's host names are the built-in ones unless config.ini names others in its [Site]\n"
@@ -21,6 +22,8 @@ const std::string_view kHelpText =
     "                     another: PROVINCE PLATE ENGINE separated by blanks; \"#\" starts a\n"
     "                     comment. A malformed line is reported with its number and skipped.\n"
     "  --json             One JSON object per vehicle per line instead of text.\n"
+    "  --first            Only the first violation's detail, as the window shows it at first:\n"
+    "                     the four requests of the window's query, and no totals.\n"
     "  --timeout SECONDS  Give a vehicle up after that many seconds (default 60).\n"
     "  --config PATH      The config.ini to take the site's host names from (default: the one\n"
     "                     the Quorvin window uses).\n"
@@ -32,7 +35,7 @@ const std::string_view kHelpText =
 
 namespace {
 
-enum class Option { Help, Version, Json, Batch, Timeout, Config };
+enum class Option { Help, Version, Json, First, Batch, Timeout, Config };
 
 // What the arguments say, before it is checked.
 struct Arguments {
@@ -51,6 +54,9 @@ std::optional<Option> OptionNamed(std::string_view name) {
     }
     if (name == "--json") {
         return Option::Json;
+    }
+    if (name == "--first") {
+        return Option::First;
     }
     if (name == "--batch") {
         return Option::Batch;
@@ -78,6 +84,9 @@ void Apply(Option option, std::optional<std::string> value, CommandLine& line, A
             return;
         case Option::Json:
             line.json = true;
+            return;
+        case Option::First:
+            line.firstOnly = true;
             return;
         case Option::Batch:
             line.batch = std::move(value);

@@ -1,5 +1,5 @@
 // quorvin-query's command line: one vehicle as PROVINCE PLATE ENGINE, or --batch FILE|-, and
-// --json, --timeout SECONDS, --config PATH, --help, --version. "--name value" and
+// --json, --first, --timeout SECONDS, --config PATH, --help, --version. "--name value" and
 // "--name=value" both work; "--" ends the options.
 #pragma once
 
@@ -24,9 +24,10 @@ struct CommandLine {
     std::string error;  // for Refuse: what was not understood, on one line
     bool json = false;
     std::chrono::seconds timeLimit{60};  // for one vehicle
-    std::optional<std::string> batch;    // a file's path, or "-" for standard input
-    std::optional<std::string> config;   // config.ini's path, when given
-    std::optional<Vehicle> vehicle;      // the one vehicle, without --batch
+    bool firstOnly = false;            // the first violation's detail alone, as the window asks for
+    std::optional<std::string> batch;  // a file's path, or "-" for standard input
+    std::optional<std::string> config;  // config.ini's path, when given
+    std::optional<Vehicle> vehicle;     // the one vehicle, without --batch
 };
 
 // Reads the arguments after the program's name (UTF-8).

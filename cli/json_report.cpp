@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "base/text.h"
+#include "cli/totals.h"
 #include "query/tables.h"
 
 namespace quorvin::cli {
@@ -29,29 +30,50 @@ std::string Escaped(char c) {
     return code;
 }
 
-// Each table's key in a JSON result.
-std::string_view JsonKeyOf(ResultTable table) {
-    constexpr std::array<std::string_view, 3> kKeys = {"vehicle", "violation", "detail"};
-    return kKeys[TableIndex(table)];
-}
-
 std::string Member(std::string_view key, std::string_view value) {
     return JsonString(key) + ":" + std::string(value);
 }
 
-// The table's first row as an object from captions to cells; null without a row.
-std::string TableObject(const ColumnCaptions& captions, const std::vector<Row>& rows) {
-    if (rows.empty()) {
-        return "null";
-    }
-    const Row& row = rows.front();
-    std::string object = "{";
+// A row's members from captions to cells (null for a cell never filled), without braces.
+std::string RowMembers(const ColumnCaptions& captions, const Row& row) {
+    std::string members;
     for (std::size_t column = 0; column < captions.size(); ++column) {
         const std::string cell =
             column < row.size() ? JsonString(ShownText(row[column])) : std::string("null");
-        object.append(column == 0 ? "" : ",").append(Member(captions[column], cell));
+        members.append(column == 0 ? "" : ",").append(Member(captions[column], cell));
     }
-    return object + "}";
+    return members;
+}
+
+// A row as an object from captions to cells; null for no row.
+std::string RowObject(const ColumnCaptions& captions, const Row* row) {
+    return row == nullptr || row->empty() ? "null" : "{" + RowMembers(captions, *row) + "}";
+}
+
+const Row* FirstRow(const std::vector<Row>& rows) {
+    return rows.empty() ? nullptr : &rows.front();
+}
+
+// Every violation with its detail, in the list's order.
+std::string ViolationsArray(const QueryRecord& record) {
+    const std::vector<Row>& violations = record.Rows(ResultTable::Violation);
+    std::string array = "[";
+    for (std::size_t i = 0; i < violations.size(); ++i) {
+        const Row* detail = i < record.details.size() ? &record.details[i] : nullptr;
+        array.append(i == 0 ? "{" : ",{")
+            .append(RowMembers(kViolationColumns, violations[i]))
+            .append(",")
+            .append(Member("detail", RowObject(kDetailColumns, detail)))
+            .append("}");
+    }
+    return array + "]";
+}
+
+std::string TotalsObject(const Totals& totals) {
+    return "{" + Member("violations", std::to_string(totals.violations)) + "," +
+           Member("points", std::to_string(totals.points)) + "," +
+           Member("fines", AmountText(totals.fineCents)) + "," +
+           Member("details_read", std::to_string(totals.detailsRead)) + "}";
 }
 
 std::string LogArray(const std::deque<std::string>& log) {
@@ -84,11 +106,23 @@ std::string JsonReport(const VehicleResult& result) {
     json.append(",").append(Member("outcome", JsonString(OutcomeName(result.outcome))));
     json.append(",").append(
         Member("message", result.message.empty() ? "null" : JsonString(ShownText(result.message))));
-    for (const ResultTable table : kResultTables) {
-        json.append(",").append(Member(
-            JsonKeyOf(table), TableObject(ColumnCaptionsOf(table), result.record.Rows(table))));
+    const QueryRecord& record = result.record;
+    json.append(",").append(
+        Member("vehicle", RowObject(kVehicleColumns, FirstRow(record.Rows(ResultTable::Vehicle)))));
+    json.append(",").append(Member(
+        "violation", RowObject(kViolationColumns, FirstRow(record.Rows(ResultTable::Violation)))));
+    if (result.everyViolation) {
+        // The first violation's detail, as the window shows it first.
+        json.append(",").append(
+            Member("detail", RowObject(kDetailColumns, FirstRow(record.details))));
+        json.append(",").append(Member("violations", ViolationsArray(record)));
+        json.append(",").append(Member("totals", TotalsObject(TotalsOf(record))));
+    } else {
+        json.append(",").append(
+            Member("detail",
+                   RowObject(kDetailColumns, FirstRow(record.Rows(ResultTable::ViolationDetail)))));
     }
-    json.append(",").append(Member("log", LogArray(result.record.log)));
+    json.append(",").append(Member("log", LogArray(record.log)));
     return json + "}\n";
 }
 

@@ -61,8 +61,8 @@ public:
             (m_line.batch ? "[" + std::to_string(m_count) + "] " : std::string()) +
             vehicle.provinceText + vehicle.plate;
         const VehicleResult result = RunVehicleQuery(
-            vehicle, m_options, m_line.timeLimit,
-            [&](Stage stage) { m_progress.Show(name + ": " + std::string(StageName(stage))); });
+            vehicle, m_options, {m_line.timeLimit, !m_line.firstOnly},
+            [&](std::string_view what) { m_progress.Show(name + ": " + std::string(what)); });
         m_progress.Clear();
         const bool separated = !m_line.json && m_count > 1;
         m_console.out((separated ? "\n" : "") +

@@ -1,23 +1,59 @@
 #include "cli/text_report.h"
 
 #include "base/text.h"
+#include "cli/totals.h"
 #include "query/tables.h"
 
 namespace quorvin::cli {
 namespace {
 
-void AppendTable(std::string& text, std::string_view name, const ColumnCaptions& captions,
-                 const std::vector<Row>& rows) {
-    text.append(name).append("\n");
+// Each cell of `row` on a line of its own beside its column's caption, after `indent`.
+void AppendRow(std::string& text, std::string_view indent, const ColumnCaptions& captions,
+               const Row& row) {
+    for (std::size_t column = 0; column < row.size() && column < captions.size(); ++column) {
+        text.append(indent).append(captions[column]).append("：").append(ShownText(row[column]));
+        text.append("\n");
+    }
+}
+
+void AppendTable(std::string& text, ResultTable table, const std::vector<Row>& rows) {
+    text.append(TableNameOf(table)).append("\n");
     if (rows.empty()) {
         text.append("  (none)\n");
     }
     for (const Row& row : rows) {
-        for (std::size_t column = 0; column < row.size() && column < captions.size(); ++column) {
-            text.append("  ").append(captions[column]).append("：").append(ShownText(row[column]));
-            text.append("\n");
-        }
+        AppendRow(text, "  ", ColumnCaptionsOf(table), row);
     }
+}
+
+// Every violation, each followed by its detail.
+void AppendViolations(std::string& text, const QueryRecord& record) {
+    const std::vector<Row>& violations = record.Rows(ResultTable::Violation);
+    text.append(kViolationTableName).append("\n");
+    if (violations.empty()) {
+        text.append("  (none)\n");
+    }
+    for (std::size_t i = 0; i < violations.size(); ++i) {
+        AppendRow(text, "  ", kViolationColumns, violations[i]);
+        text.append("  ").append(kDetailTableName).append("\n");
+        const bool read = i < record.details.size() && !record.details[i].empty();
+        if (!read) {
+            text.append("    (none)\n");
+            continue;
+        }
+        AppendRow(text, "    ", kDetailColumns, record.details[i]);
+    }
+}
+
+void AppendTotals(std::string& text, const Totals& totals) {
+    text.append("合计：未处理违法 " + std::to_string(totals.violations) + " 条，违法积分 " +
+                std::to_string(totals.points) + " 分，罚款金额 " + AmountText(totals.fineCents) +
+                " 元");
+    if (totals.detailsRead < totals.violations) {
+        text.append("（" + std::to_string(totals.violations - totals.detailsRead) +
+                    " 条的详细信息未能读取）");
+    }
+    text.append("\n");
 }
 
 }  // namespace
@@ -29,8 +65,15 @@ std::string TextReport(const VehicleResult& result) {
         text.append(": ").append(ShownText(result.message));
     }
     text.append("\n");
-    for (const ResultTable table : kResultTables) {
-        AppendTable(text, TableNameOf(table), ColumnCaptionsOf(table), result.record.Rows(table));
+    const QueryRecord& record = result.record;
+    if (result.everyViolation) {
+        AppendTable(text, ResultTable::Vehicle, record.Rows(ResultTable::Vehicle));
+        AppendViolations(text, record);
+        AppendTotals(text, TotalsOf(record));
+    } else {
+        for (const ResultTable table : kResultTables) {
+            AppendTable(text, table, record.Rows(table));
+        }
     }
     text.append(kLogName).append("\n");
     for (const std::string& line : result.record.log) {

@@ -38,21 +38,15 @@ std::string HaltReason(const QueryRecord& record) {
     return reason;
 }
 
-}  // namespace
-
-VehicleResult RunVehicleQuery(const Vehicle& vehicle, const EngineOptions& options,
-                              std::chrono::seconds timeLimit, const StageShown& shown) {
-    TickView view;
-    QueryEngine engine(view, options);
-    engine.ResetQuery(vehicle);
+// Ticks `engine` until its query can go no further or `deadline` has come; false at the deadline.
+// `shown` hears of each stage whose request goes out.
+bool TickUntilEnded(QueryEngine& engine, TickView& view, Clock::time_point deadline,
+                    const std::function<void(Stage)>& shown) {
     const QueryRecord& record = engine.Record();
-    const auto deadline = Clock::now() + timeLimit;
     std::optional<Stage> lastShown;
     while (!record.Ended()) {
         if (Clock::now() >= deadline) {
-            return {vehicle, Outcome::Unreachable,
-                    "the query did not end within " + std::to_string(timeLimit.count()) + " s",
-                    record};
+            return false;
         }
         const Stage before = engine.State().QueryStage;
         try {
@@ -61,7 +55,7 @@ VehicleResult RunVehicleQuery(const Vehicle& vehicle, const EngineOptions& optio
             // The query has halted with the error, which its record keeps.
         }
         const QueryState& state = engine.State();
-        if (shown && state.QueryStage != Stage::Done && state.QueryStage != lastShown) {
+        if (state.QueryStage != Stage::Done && state.QueryStage != lastShown) {
             lastShown = state.QueryStage;
             shown(state.QueryStage);
         }
@@ -72,10 +66,48 @@ VehicleResult RunVehicleQuery(const Vehicle& vehicle, const EngineOptions& optio
             view.WaitForTick(std::min(deadline, Clock::now() + kTick));
         }
     }
-    if (record.outcome == QueryOutcome::Done) {
-        return {vehicle, Outcome::Done, {}, record};
+    return true;
+}
+
+}  // namespace
+
+VehicleResult RunVehicleQuery(const Vehicle& vehicle, const EngineOptions& options,
+                              const QueryLimits& limits, const StageShown& shown) {
+    TickView view;
+    QueryEngine engine(view, options);
+    engine.ResetQuery(vehicle);
+    const QueryRecord& record = engine.Record();
+    const auto deadline = Clock::now() + limits.timeLimit;
+    const auto show = [&shown](Stage stage) {
+        if (shown) {
+            shown(StageName(stage));
+        }
+    };
+    bool ended = TickUntilEnded(engine, view, deadline, show);
+    // Then the detail of every later violation, one after another.
+    const int violations = static_cast<int>(record.Rows(ResultTable::Violation).size());
+    for (int row = 1;
+         ended && limits.everyViolation && record.outcome == QueryOutcome::Done && row < violations;
+         ++row) {
+        if (engine.SelectViolation(row)) {
+            const std::string what = std::string(StageName(Stage::ViolationDetail)) + " " +
+                                     std::to_string(row + 1) + "/" + std::to_string(violations);
+            ended = TickUntilEnded(engine, view, deadline, [&](Stage) {
+                if (shown) {
+                    shown(what);
+                }
+            });
+        }
     }
-    return {vehicle, Outcome::Halted, HaltReason(record), record};
+    if (!ended) {
+        return {vehicle, Outcome::Unreachable,
+                "the query did not end within " + std::to_string(limits.timeLimit.count()) + " s",
+                record, limits.everyViolation};
+    }
+    if (record.outcome == QueryOutcome::Done) {
+        return {vehicle, Outcome::Done, {}, record, limits.everyViolation};
+    }
+    return {vehicle, Outcome::Halted, HaltReason(record), record, limits.everyViolation};
 }
 
 std::string_view OutcomeName(Outcome outcome) {

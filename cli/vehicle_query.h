@@ -1,6 +1,7 @@
 // One vehicle's query from its start to its end, driven by a loop of its own: a tick at once
 // when the query has moved on or an answer has arrived, otherwise every 10 ms as the window's
-// query tick, until the engine stops the tick or the time limit is reached.
+// query tick, until the query can go no further or the time limit is reached; then, one after
+// another, the detail of every later violation the list showed.
 #pragma once
 
 #include <chrono>
@@ -23,15 +24,24 @@ enum class Outcome {
 struct VehicleResult {
     Vehicle vehicle;
     Outcome outcome = Outcome::Done;
-    std::string message;  // why it halted or was given up; empty when done
-    QueryRecord record;   // what the query took, showed and how it ended
+    std::string message;         // why it halted or was given up; empty when done
+    QueryRecord record;          // what the query took, showed and how it ended
+    bool everyViolation = true;  // every violation's detail was asked for, not the first's alone
 };
 
-// Called with the stage whose request is under way, each time it changes.
-using StageShown = std::function<void(Stage)>;
+struct QueryLimits {
+    std::chrono::seconds timeLimit{60};  // for the vehicle, its every detail included
+    // After the query's own four requests, the detail of every later violation, one after
+    // another; false keeps to the four.
+    bool everyViolation = true;
+};
+
+// Called with what the request under way asks for ("vehicle lookup", "violation detail 2/5"),
+// each time it changes.
+using StageShown = std::function<void(std::string_view)>;
 
 VehicleResult RunVehicleQuery(const Vehicle& vehicle, const EngineOptions& options,
-                              std::chrono::seconds timeLimit, const StageShown& shown = {});
+                              const QueryLimits& limits, const StageShown& shown = {});
 
 // "done", "halted", "unreachable".
 std::string_view OutcomeName(Outcome outcome);

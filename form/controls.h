@@ -33,11 +33,13 @@ public:
     virtual int ProvinceIndex() const = 0;
 
     // ListView1 to ListView3: a new empty row at the end (its index), one cell's text, no rows,
-    // and the rows the user has selected.
+    // the rows the user has selected, and one row selected as the current one (as a click would
+    // select it; the keyboard's focus stays where it is).
     virtual int AddRow(ResultTable table) = 0;
     virtual void SetCell(ResultTable table, int row, int column, const std::string& text) = 0;
     virtual void ClearRows(ResultTable table) = 0;
     virtual Rows SelectedRows(ResultTable table) const = 0;
+    virtual void SelectRow(ResultTable table, int row) = 0;
 
     // Memo1, which keeps its last kLogLineLimit lines.
     virtual void AppendLogLine(const std::string& line) = 0;

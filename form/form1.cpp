@@ -141,6 +141,15 @@ void Form1::ListViewCopy(ResultTable table) {
     });
 }
 
+void Form1::ListView2SelectItem(int row) {
+    RunGuarded([this, row] {
+        if (m_engine.SelectViolation(row)) {
+            m_controls.StartQueryTick();
+            m_controls.ShowBusyPointer(true);
+        }
+    });
+}
+
 void Form1::ShowError(const std::string& message) noexcept {
     try {
         m_controls.ShowError(ApplicationTitle(), ErrorText(message));
@@ -157,8 +166,15 @@ QueryInputs Form1::Inputs() const {
             InputValue(m_controls.EditText(Edit::Edit2), m_saved.engine)};
 }
 
+// The first violation listed is the one whose detail the query shows: it is selected.
 void Form1::RowAdded(ResultTable table) {
-    m_controls.AddRow(table);
+    if (m_controls.AddRow(table) == 0 && table == ResultTable::Violation) {
+        m_controls.SelectRow(table, 0);
+    }
+}
+
+void Form1::RowsCleared(ResultTable table) {
+    m_controls.ClearRows(table);
 }
 
 void Form1::CellSet(ResultTable table, int row, int column, const std::string& text) {

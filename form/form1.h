@@ -49,6 +49,9 @@ public:
     void Timer2Timer();
     // Ctrl+C or "复制" on a table: its selected rows to the clipboard.
     void ListViewCopy(ResultTable table);
+    // The current row of ListView2 became `row` (a click, the arrow keys): its violation's detail
+    // is asked for, and shown in ListView3 once it has arrived.
+    void ListView2SelectItem(int row);
 
     // The desktop session is ending: as a close request; true when the window may go.
     bool SessionEnding();
@@ -75,6 +78,7 @@ public:
     // The query's record shown on the controls as it changes: texts as form::Controls takes
     // them; a query that can go no further stops the tick and the busy pointer.
     void RowAdded(ResultTable table) override;
+    void RowsCleared(ResultTable table) override;
     void CellSet(ResultTable table, int row, int column, const std::string& text) override;
     void LogLineAdded(const std::string& line) override;
     void OutcomeChanged(const QueryRecord& record) override;

@@ -32,6 +32,9 @@ void QueryEngine::ResetQuery(QueryInputs inputs) {
     m_record = QueryRecord{};
     m_record.inputs = std::move(inputs);
     m_answered.clear();
+    m_state.DetailPaths.clear();
+    m_wantedDetail = -1;
+    m_selectedDetail = false;
     m_state.RequestKind = Stage::None;
     m_state.QueryStage = Stage::Portal;
     m_state.Busy = false;
@@ -146,7 +149,10 @@ void QueryEngine::FinishExchange(TransferResult result) {
         case Outcome::ConnectFailed:
             m_writer.AppendLogLine(Stamp() + "，连接网站失败:" + std::to_string(result.error));
             m_state.Busy = false;
-            m_state.QueryStage = Stage::Portal;
+            // A detail the user selected is asked for again; the query itself starts over.
+            if (!m_selectedDetail) {
+                m_state.QueryStage = Stage::Portal;
+            }
             ++m_failedConnections;
             m_retryAt = m_options.pacingClock() + RetryDelay(m_failedConnections);
             return m_writer.SetOutcome(QueryOutcome::Connecting);
@@ -218,9 +224,19 @@ void QueryEngine::HandleViolationList(std::string_view answer) {
     if (!list) {
         return Halt(QueryHalt::Cause::PageNotRecognised, answer);
     }
-    m_state.DetailPath = std::move(list->detailPath);
-    m_writer.AppendLogLine(Stamp() + "，系统提示：" + list->violation);
-    ShowViolation(m_writer, list->violation);
+    m_state.DetailPaths.clear();
+    for (const ListedViolation& row : *list) {
+        m_state.DetailPaths.push_back(row.detailPath);
+    }
+    m_state.DetailPath = m_state.DetailPaths.front();
+    m_wantedDetail = 0;
+    m_selectedDetail = false;
+    m_writer.KeepDetails(list->size());
+    // Each row is logged and shown in turn: one with too few fields stops the list there.
+    for (const ListedViolation& row : *list) {
+        m_writer.AppendLogLine(Stamp() + "，系统提示：" + row.violation);
+        ShowViolation(m_writer, row.violation);
+    }
     m_state.Busy = false;
     m_state.QueryStage = Stage::ViolationDetail;
 }
@@ -231,8 +247,32 @@ void QueryEngine::HandleViolationDetail(std::string_view answer) {
         return Halt(QueryHalt::Cause::PageNotRecognised, answer);
     }
     m_writer.AppendLogLine(Stamp() + "，系统提示：" + *detail);
+    m_writer.ClearRows(ResultTable::ViolationDetail);
     ShowViolationDetail(m_writer, *detail);
+    m_writer.KeepDetailOf(m_wantedDetail);
     EndQuery();
+}
+
+bool QueryEngine::SelectViolation(int index) {
+    const std::vector<std::string>& paths = m_state.DetailPaths;
+    const bool listRead =
+        m_state.QueryStage == Stage::ViolationDetail || m_state.QueryStage == Stage::Done;
+    if (!listRead || index < 0 || static_cast<size_t>(index) >= paths.size() ||
+        paths[static_cast<size_t>(index)].empty() ||
+        (index == m_wantedDetail && m_record.outcome != QueryOutcome::Halted)) {
+        return false;
+    }
+    m_exchange.reset();  // a detail still on its way is no longer wanted
+    m_wantedDetail = index;
+    m_selectedDetail = true;
+    m_state.DetailPath = paths[static_cast<size_t>(index)];
+    m_state.QueryStage = Stage::ViolationDetail;
+    m_state.Busy = false;
+    m_writer.ClearRows(ResultTable::ViolationDetail);
+    if (m_record.outcome != QueryOutcome::Running) {
+        m_writer.SetOutcome(QueryOutcome::Running);
+    }
+    return true;
 }
 
 // The query is over: nothing is left for the tick to do.

@@ -56,6 +56,14 @@ public:
     // has too few fields; the query then halts with that error.
     void HandleResponse(std::string_view answer);
 
+    // Asks for the detail of the violation at `index` of the violation table, once the list has
+    // been read: unless it is the one shown or asked for already, the detail table is emptied
+    // and that violation's detail request (the first's, with its own path and the session's
+    // cookie) goes out at the next tick, replacing one still on its way, whose answer is then
+    // never dealt with. A violation without a detail path has none to ask for. True when a
+    // request is to go out: the tick must run. A failed connection asks for it again.
+    bool SelectViolation(int index);
+
     // The site's names for the requests sent from now on (EngineOptions::hosts).
     void SetSiteHosts(SiteHosts hosts) { m_options.hosts = std::move(hosts); }
 
@@ -83,6 +91,8 @@ private:
     RecordWriter m_writer{m_record, m_view};
     std::unique_ptr<PendingExchange> m_exchange;  // the request in flight, if any
     TransferTarget m_target;                      // where it went
+    int m_wantedDetail = -1;        // the violation whose detail the detail stage asks for
+    bool m_selectedDetail = false;  // asked for by SelectViolation, not by the query itself
     // For each host and port, the address that answered last in this query.
     std::map<std::pair<std::string, int>, platform::Endpoint> m_answered;
     int m_failedConnections = 0;  // in a row, since the last connection made or the last reset

@@ -23,6 +23,23 @@ void RecordWriter::AppendSubItem(ResultTable table, int row, const std::string& 
     m_view.CellSet(table, row, static_cast<int>(cells.size()) - 1, text);
 }
 
+void RecordWriter::ClearRows(ResultTable table) {
+    m_record.tables[TableIndex(table)].clear();
+    m_view.RowsCleared(table);
+}
+
+void RecordWriter::KeepDetails(std::size_t violations) {
+    m_record.details.assign(violations, Row{});
+}
+
+void RecordWriter::KeepDetailOf(int violation) {
+    const std::vector<Row>& shown = m_record.Rows(ResultTable::ViolationDetail);
+    if (violation >= 0 && static_cast<std::size_t>(violation) < m_record.details.size() &&
+        !shown.empty()) {
+        m_record.details[static_cast<std::size_t>(violation)] = shown.back();
+    }
+}
+
 void RecordWriter::AppendLogLine(const std::string& line) {
     m_record.log.push_back(line);
     if (m_record.log.size() > static_cast<std::size_t>(kLogLineLimit)) {

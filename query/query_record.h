@@ -53,6 +53,9 @@ struct QueryRecord {
     QueryInputs inputs;
     std::array<std::vector<Row>, 3> tables;  // by TableIndex
     std::deque<std::string> log;             // its last kLogLineLimit lines
+    // The detail of each violation listed, by its row in the violation table, as its detail row
+    // was shown; an empty row where none has been read.
+    std::vector<Row> details;
     QueryOutcome outcome = QueryOutcome::Running;
     QueryHalt halt;    // when Halted
     std::string host;  // the host the last exchange connected to, or tried to
@@ -74,6 +77,12 @@ public:
     void SetCaption(ResultTable table, int row, const std::string& text);
     // Sets the text of the row's next column; beyond the last column it is dropped.
     void AppendSubItem(ResultTable table, int row, const std::string& text);
+    // Removes every row of `table`.
+    void ClearRows(ResultTable table);
+    // Makes room for the details of `violations` violations, none read yet.
+    void KeepDetails(std::size_t violations);
+    // Keeps the detail table's last row as the detail of the violation at `violation`.
+    void KeepDetailOf(int violation);
     // Appends a line to the log; beyond kLogLineLimit lines the first goes.
     void AppendLogLine(const std::string& line);
     // The query's outcome, and why when it halted.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace quorvin {
 
@@ -31,7 +32,9 @@ struct QueryState {
     std::string PlateText;      // province and plate as the site prints them
     std::string SessionCookie;  // from the vehicle page, leading blank kept
     HiddenFormValues VehicleFormFields;
-    std::string DetailPath;  // of the first violation's detail page, relative to the service
+    std::string
+        DetailPath;  // of the detail page asked for: the first violation's, or a selected one's
+    std::vector<std::string> DetailPaths;  // of every violation listed, in the list's order
 };
 
 }  // namespace quorvin

@@ -21,6 +21,8 @@ public:
     // The cell at `column` (0 the caption) of `row` now holds `text`.
     virtual void CellSet(ResultTable /*table*/, int /*row*/, int /*column*/,
                          const std::string& /*text*/) {}
+    // Every row of `table` was removed.
+    virtual void RowsCleared(ResultTable /*table*/) {}
     // A line was appended to the log.
     virtual void LogLineAdded(const std::string& /*line*/) {}
     // The record's outcome is new, or a tick found the query unable to go on: once it is Done

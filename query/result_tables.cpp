@@ -73,9 +73,26 @@ void ShowViolation(RecordWriter& rows, std::string_view text) {
     const FieldList fields = SplitFields(text);
     const int row = rows.AddRow(ResultTable::Violation);
     rows.SetCaption(ResultTable::Violation, row, At(fields, 0));
-    for (size_t i = 1; i <= 4; ++i) {
+    rows.AppendSubItem(ResultTable::Violation, row, SpacedDateTime(At(fields, 1)));
+    for (size_t i = 2; i <= 4; ++i) {
         rows.AppendSubItem(ResultTable::Violation, row, At(fields, i));
     }
+}
+
+std::string SpacedDateTime(std::string_view time) {
+    const auto digits = [time](std::initializer_list<size_t> at) {
+        return std::all_of(at.begin(), at.end(), [time](size_t i) {
+            return i < time.size() && time[i] >= '0' && time[i] <= '9';
+        });
+    };
+    const auto is = [time](size_t i, char c) { return i < time.size() && time[i] == c; };
+    const bool date = digits({0, 1, 2, 3, 5, 6, 8, 9}) && is(4, '-') && is(7, '-');
+    const bool hoursMinutes = digits({10, 11, 13, 14}) && is(12, ':');
+    const bool seconds = time.size() == 18 && is(15, ':') && digits({16, 17});
+    if (!date || !hoursMinutes || (time.size() != 15 && !seconds)) {
+        return std::string(time);
+    }
+    return std::string(time.substr(0, 10)) + " " + std::string(time.substr(10));
 }
 
 void ShowViolationDetail(RecordWriter& rows, std::string_view text) {

@@ -33,8 +33,14 @@ FieldList SplitFields(std::string_view text);
 bool ShowVehicle(RecordWriter& rows, const std::string& plateText, std::string_view text);
 
 // Adds the violation row: number, time, place, act, handling state. Throws ListIndexError at
-// the first missing field; the row stays as far as it was filled.
+// the first missing field; the row stays as far as it was filled. The time shows its date and
+// its time apart (see SpacedDateTime).
 void ShowViolation(RecordWriter& rows, std::string_view text);
+
+// A time cell as the table shows it: the cleaning removes every blank, so a date run into a time
+// ("2026-11-0208:15" or "2026-11-0208:15:30") gets its blank back; any other text is left as it
+// is.
+std::string SpacedDateTime(std::string_view time);
 
 // Adds the detail row from cells "label：value" in any order: violation code, act, legal basis,
 // penalty points, fine. A column whose label is missing stays empty.

@@ -1,5 +1,6 @@
 #include "query/scraping.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -89,6 +90,15 @@ bool Contains(std::string_view text, std::string_view marker) {
     return text.find(marker) != std::string_view::npos;
 }
 
+// A violation row of the list: its cells are cut from `row` (the text after the row's marker),
+// its tail and detail path from `around` (the part of the page that holds the row).
+ListedViolation ListedRow(std::string_view row, std::string_view around) {
+    const std::string cells = ExtractBetween(">", "<td title=", row);
+    const std::string tail = ExtractBetween(kViolationTailStart, "</tr", around);
+    return {Clean(cells, kViolationRowSteps) + Clean(tail, kViolationTailSteps),
+            OneLine(ExtractBetween("MM_openBrWindow('", "',", around))};
+}
+
 }  // namespace
 
 std::string ExtractBetween(std::string_view start, std::string_view end, std::string_view text) {
@@ -137,15 +147,27 @@ std::string ScrapeSessionCookie(std::string_view page) {
     return cookies;
 }
 
-std::optional<ViolationListPage> ScrapeViolationList(std::string_view page) {
+std::optional<std::vector<ListedViolation>> ScrapeViolationList(std::string_view page) {
     if (!Contains(page, "积 分 违 法 信 息")) {
         return std::nullopt;
     }
-    const std::string row = ExtractBetween(
-        ">", "<td title=", ExtractBetween(kViolationRowStart, "</table></td>", page));
-    const std::string tail = ExtractBetween(kViolationTailStart, "</tr", page);
-    return ViolationListPage{Clean(row, kViolationRowSteps) + Clean(tail, kViolationTailSteps),
-                             OneLine(ExtractBetween("MM_openBrWindow('", "',", page))};
+    // The first row, cut from the whole page as it always was.
+    std::vector<ListedViolation> rows{
+        ListedRow(ExtractBetween(kViolationRowStart, "</table></td>", page), page)};
+    // Each later row from its own part of the page.
+    size_t at = page.find(kViolationRowStart);
+    while (at != std::string_view::npos) {
+        at = page.find(kViolationRowStart, at + kViolationRowStart.size());
+        if (at == std::string_view::npos) {
+            break;
+        }
+        const size_t from = at + kViolationRowStart.size();
+        const size_t end = std::min(
+            {page.find(kViolationRowStart, from), page.find("</table></td>", from), page.size()});
+        const std::string_view own = page.substr(from, end - from);
+        rows.push_back(ListedRow(own, own));
+    }
+    return rows;
 }
 
 std::optional<std::string> ScrapeViolationDetail(std::string_view page) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "query/query_state.h"
 
@@ -30,12 +31,17 @@ HiddenFormValues ScrapeHiddenFormValues(std::string_view page);
 // there is no cookie. Never holds a line break.
 std::string ScrapeSessionCookie(std::string_view page);
 
-struct ViolationListPage {
-    std::string violation;   // the first row's cleaned text, then its tail's
-    std::string detailPath;  // of that violation's detail page, up to its first line break
+// A row of the violation list.
+struct ListedViolation {
+    std::string violation;   // the row's cleaned text, then its tail's
+    std::string detailPath;  // of its detail page, up to its first line break
 };
-// The violation list; nothing when the page lacks the phrase "积 分 违 法 信 息".
-std::optional<ViolationListPage> ScrapeViolationList(std::string_view page);
+// Every row of the violation list, in the page's order; nothing when the page lacks the phrase
+// "积 分 违 法 信 息". The first row is cut from the whole page, as it always was, so that a page
+// without rows still gives one, empty; each later row from its own part of the page, from where
+// it starts up to where the next one starts (or the table ends), so that a row without a detail
+// link never takes another's.
+std::optional<std::vector<ListedViolation>> ScrapeViolationList(std::string_view page);
 
 // The detail page's cleaned text of labelled cells; nothing when the page lacks the phrase
 // "违 法 行 为 详 细 信 息".

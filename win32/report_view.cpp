@@ -119,4 +119,9 @@ std::vector<std::vector<std::wstring>> SelectedReportRows(HWND view) {
     return rows;
 }
 
+void SelectReportRow(HWND view, int row) {
+    ListView_SetItemState(view, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    ListView_EnsureVisible(view, row, FALSE);
+}
+
 }  // namespace quorvin::win32

@@ -26,5 +26,7 @@ void SetReportCell(HWND view, int row, int column, const std::wstring& text);
 std::wstring ReportCellText(HWND view, int row, int column);
 // The selected rows' cells, top to bottom.
 std::vector<std::vector<std::wstring>> SelectedReportRows(HWND view);
+// Makes `row` the selected and focused row, scrolled into view.
+void SelectReportRow(HWND view, int row);
 
 }  // namespace quorvin::win32

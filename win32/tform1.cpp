@@ -204,6 +204,14 @@ LRESULT TForm1::OnNotify(const NMHDR& header) {
         CtrlHeld()) {
         m_form.ListViewCopy(table);
     }
+    // A row of ListView2 that has just become the selected one (a click, the arrow keys).
+    if (header.code == LVN_ITEMCHANGED && table == ResultTable::Violation) {
+        const auto& change = reinterpret_cast<const NMLISTVIEW&>(header);
+        if ((change.uChanged & LVIF_STATE) != 0 && (change.uNewState & LVIS_SELECTED) != 0 &&
+            (change.uOldState & LVIS_SELECTED) == 0 && change.iItem >= 0) {
+            m_form.ListView2SelectItem(change.iItem);
+        }
+    }
     return header.code == LVN_ENDLABELEDITW ? TRUE : 0;
 }
 

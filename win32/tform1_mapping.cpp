@@ -84,6 +84,10 @@ form::Rows TForm1::SelectedRows(ResultTable table) const {
     return rows;
 }
 
+void TForm1::SelectRow(ResultTable table, int row) {
+    SelectReportRow(Table(table), row);
+}
+
 void TForm1::AppendLogLine(const std::string& line) {
     m_log->Append(ToWide(line));
 }

@@ -149,8 +149,55 @@ INSTANTIATE_TEST_SUITE_P(
         SampleCase{"b67890_text", {"沪", "B67890", "654321"}, "b67890.txt"},
         SampleCase{"b67890_json", {"沪", "B67890", "654321", "--json"}, "b67890.json"},
         SampleCase{"c24680_text", {"粤", "C24680", "135790"}, "c24680.txt"},
-        SampleCase{"c24680_json", {"--json", "粤", "C24680", "135790"}, "c24680.json"}),
+        SampleCase{"c24680_json", {"--json", "粤", "C24680", "135790"}, "c24680.json"},
+        SampleCase{"e13579_text", {"苏", "E13579", "975310"}, "e13579.txt"},
+        SampleCase{"e13579_json", {"--json", "苏", "E13579", "975310"}, "e13579.json"},
+        // The window's four requests alone, and its three tables.
+        SampleCase{"a12345_first_text", {"--first", "京", "A12345", "123456"}, "a12345_first.txt"},
+        SampleCase{"a12345_first_json",
+                   {"--json", "--first", "京", "A12345", "123456"},
+                   "a12345_first.json"},
+        SampleCase{"b67890_first_text", {"--first", "沪", "B67890", "654321"}, "b67890_first.txt"},
+        SampleCase{"b67890_first_json",
+                   {"沪", "B67890", "654321", "--json", "--first"},
+                   "b67890_first.json"},
+        SampleCase{"c24680_first_text", {"--first", "粤", "C24680", "135790"}, "c24680_first.txt"},
+        SampleCase{"c24680_first_json",
+                   {"--first", "--json", "粤", "C24680", "135790"},
+                   "c24680_first.json"}),
     testing::CaseName());
+
+// Every violation's detail is asked for, one request after another (the site's last answer,
+// the same detail, serves them all), and summed; --first keeps to the window's four requests.
+TEST_F(QueryProgramTest, EveryDetailIsAskedForUnlessFirstAlone) {
+    const std::string detail = ReadFixture("pages/violation_detail.http");
+    for (const bool first : {false, true}) {
+        testing::LoopbackServer site(
+            {Reply{""}, Reply{ReadFixture("pages/vehicle_unprocessed.http")},
+             Reply{ReadFixture("pages/violation_list_three.http")}, Reply{detail}});
+        std::vector<std::string> args = {"--json", "京", "A12345", "123456"};
+        if (first) {
+            args.insert(args.begin(), "--first");
+        }
+        const ProgramResult result = Run(args, "127.0.0.1:" + std::to_string(site.Port()));
+        EXPECT_EQ(result.status, 0) << result.err;
+        const std::vector<std::string> requests = site.Requests();
+        ASSERT_EQ(requests.size(), first ? 4u : 6u);
+        for (std::size_t row = 1; row < requests.size() - 3; ++row) {
+            EXPECT_TRUE(requests[row + 3].starts_with(
+                "GET /jgjww/wzcx/wzcx_detail.jsp?id=" + std::to_string(row + 1) + " "))
+                << requests[row + 3];
+        }
+        const ordered_json object = JsonLines(result.out).at(0);
+        EXPECT_EQ(object.contains("totals"), !first);
+        if (!first) {
+            EXPECT_EQ(object.at("violations").size(), 3u);
+            EXPECT_EQ(object.at("totals").at("violations"), 3);
+            EXPECT_EQ(object.at("totals").at("points"), 9);
+            EXPECT_EQ(object.at("totals").at("fines"), 600);
+        }
+    }
+}
 
 // --- Batches -----------------------------------------------------------------------------------
 

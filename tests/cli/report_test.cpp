@@ -33,17 +33,29 @@ VehicleResult HaltedWithAPartRow() {
     return result;
 }
 
+std::vector<std::string> Keys(const ordered_json& object) {
+    std::vector<std::string> keys;
+    for (const auto& item : object.items()) {
+        keys.push_back(item.key());
+    }
+    return keys;
+}
+
 TEST(JsonReport, IsOneObjectOnOneLineWithItsKeysInOrder) {
-    const std::string json = JsonReport(HaltedWithAPartRow());
+    VehicleResult halted = HaltedWithAPartRow();
+    halted.everyViolation = false;
+    const std::string json = JsonReport(halted);
     ASSERT_THAT(json, ::testing::EndsWith("}\n"));
     EXPECT_EQ(json.find('\n'), json.size() - 1);
     const ordered_json parsed = ordered_json::parse(json);
-    std::vector<std::string> keys;
-    for (const auto& item : parsed.items()) {
-        keys.push_back(item.key());
-    }
-    EXPECT_THAT(keys, ::testing::ElementsAre("province", "plate", "engine", "outcome", "message",
-                                             "vehicle", "violation", "detail", "log"));
+    EXPECT_THAT(Keys(parsed),
+                ::testing::ElementsAre("province", "plate", "engine", "outcome", "message",
+                                       "vehicle", "violation", "detail", "log"));
+    halted.everyViolation = true;
+    EXPECT_THAT(
+        Keys(ordered_json::parse(JsonReport(halted))),
+        ::testing::ElementsAre("province", "plate", "engine", "outcome", "message", "vehicle",
+                               "violation", "detail", "violations", "totals", "log"));
     EXPECT_EQ(parsed["outcome"], "halted");
     EXPECT_EQ(parsed["message"], "List index out of bounds (3)");
     // The vehicle's columns as the window shows them: the row stopped before its fifth cell.
@@ -70,7 +82,9 @@ TEST(JsonReport, EscapesWhatJsonMustAndShowsUndecodableBytesAsReplacementCharact
 }
 
 TEST(TextReport, ShowsTheFilledCellsUnderTheirCaptionsAndTheTablesWithoutARow) {
-    EXPECT_EQ(TextReport(HaltedWithAPartRow()),
+    VehicleResult halted = HaltedWithAPartRow();
+    halted.everyViolation = false;
+    EXPECT_EQ(TextReport(halted),
               "京 A12345 123456: halted: List index out of bounds (3)\n"
               "车辆信息\n"
               "  车牌号：京A12345\n"
@@ -83,6 +97,40 @@ TEST(TextReport, ShowsTheFilledCellsUnderTheirCaptionsAndTheTablesWithoutARow) {
               "  (none)\n"
               "查询日志\n"
               "  2026-12-15 10:00:00：机动车京A12345开始查询\n");
+}
+
+// Every violation, each with its detail or "(none)" where it was not read, then the totals of
+// the details read.
+TEST(TextReport, ListsEveryViolationWithItsDetailAndTheTotals) {
+    VehicleResult result = Result(Outcome::Halted, "the site's answer was not recognised");
+    Rows(result, ResultTable::Violation) = {{"1", "2026-11-02 08:15", "南站", "闯红灯", "未处理"},
+                                            {"2", "2026-10-12 17:40", "长安街", "违停", "未处理"}};
+    result.record.details = {{"13441", "闯红灯", "第90条", "6", "200.5"}, {}};
+    EXPECT_EQ(TextReport(result),
+              "京 A12345 123456: halted: the site's answer was not recognised\n"
+              "车辆信息\n"
+              "  (none)\n"
+              "违法信息\n"
+              "  序号：1\n"
+              "  违法时间：2026-11-02 08:15\n"
+              "  违法地点：南站\n"
+              "  违法行为：闯红灯\n"
+              "  处理情况：未处理\n"
+              "  违法详细信息\n"
+              "    违法代码：13441\n"
+              "    违法行为：闯红灯\n"
+              "    处罚依据：第90条\n"
+              "    违法积分：6\n"
+              "    罚款金额：200.5\n"
+              "  序号：2\n"
+              "  违法时间：2026-10-12 17:40\n"
+              "  违法地点：长安街\n"
+              "  违法行为：违停\n"
+              "  处理情况：未处理\n"
+              "  违法详细信息\n"
+              "    (none)\n"
+              "合计：未处理违法 2 条，违法积分 6 分，罚款金额 200.5 元（1 条的详细信息未能读取）\n"
+              "查询日志\n");
 }
 
 }  // namespace

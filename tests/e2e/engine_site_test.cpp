@@ -56,7 +56,7 @@ TEST_F(EngineAgainstSite, VehicleWithUnprocessedViolations) {
     EXPECT_THAT(view.Rows(ResultTable::Vehicle),
                 ElementsAre(Row{"京A12345", "小型汽车", "蓝色", "2027-06-30", "违法未处理"}));
     EXPECT_THAT(view.Rows(ResultTable::Violation),
-                ElementsAre(Row{"1", "2026-11-0208:15", "长安街与府右街交叉口",
+                ElementsAre(Row{"1", "2026-11-02 08:15", "长安街与府右街交叉口",
                                 "违反禁令标志指示的", "未处理"}));
     EXPECT_THAT(
         view.Rows(ResultTable::ViolationDetail),

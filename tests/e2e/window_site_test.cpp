@@ -76,8 +76,9 @@ TEST_F(WindowAgainstSite, AVehicleWithUnprocessedViolationsFillsTheThreeTables) 
     ASSERT_TRUE(WaitForEnd());
     EXPECT_EQ(FirstRow(ResultTable::Vehicle),
               (Row{"京A12345", "小型汽车", "蓝色", "2027-06-30", "违法未处理"}));
-    EXPECT_EQ(FirstRow(ResultTable::Violation), (Row{"1", "2026-11-0208:15", "长安街与府右街交叉口",
-                                                     "违反禁令标志指示的", "未处理"}));
+    EXPECT_EQ(
+        FirstRow(ResultTable::Violation),
+        (Row{"1", "2026-11-02 08:15", "长安街与府右街交叉口", "违反禁令标志指示的", "未处理"}));
     EXPECT_EQ(FirstRow(ResultTable::ViolationDetail),
               (Row{"13441", "违反禁令标志指示的", "《道路交通安全法》第90条", "3", "200"}));
     const auto log = Log();

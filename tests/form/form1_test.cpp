@@ -354,6 +354,36 @@ TEST_F(Form1Test, ThePointerIsBusyWhileAQueryIsUnderWay) {
     }
 }
 
+// The first violation listed is selected; selecting another starts the tick for its detail, and
+// a selection the engine does not take (the one shown already) starts nothing.
+TEST_F(Form1Test, TheFirstViolationIsSelectedAndAnotherSelectionAsksForItsDetail) {
+    const std::string detail = ReadFixture("pages/violation_detail.http");
+    LoopbackServer site({Reply{""}, Reply{ReadFixture("pages/vehicle_unprocessed.http")},
+                         Reply{ReadFixture("pages/violation_list_three.http")}, Reply{detail}});
+    EngineOptions options;
+    options.site = SiteAddress{"127.0.0.1", site.Port()};
+    form::Form1 form(controls, std::move(options), Config());
+    Fill("A12345", "E6789");
+    form.SpeedButton1Click();
+    for (int tick = 0; tick < 500 && controls.queryTickOn; ++tick) {
+        std::this_thread::sleep_for(5ms);
+        form.Timer1Timer();
+    }
+    ASSERT_FALSE(controls.queryTickOn);
+    EXPECT_EQ(controls.tables[ResultTable::Violation].size(), 3u);
+    EXPECT_EQ(controls.selected[ResultTable::Violation], std::vector<int>{0});
+    EXPECT_EQ(CallsAfter([&form] { form.ListView2SelectItem(0); }), Calls{});
+    EXPECT_EQ(CallsAfter([&form] { form.ListView2SelectItem(2); }),
+              (Calls{"ClearRows 3", "StartQueryTick", "ShowBusyPointer on"}));
+    for (int tick = 0; tick < 500 && controls.queryTickOn; ++tick) {
+        std::this_thread::sleep_for(5ms);
+        form.Timer1Timer();
+    }
+    EXPECT_FALSE(controls.busyPointer);
+    EXPECT_EQ(controls.tables[ResultTable::ViolationDetail].size(), 1u);
+    EXPECT_TRUE(site.Requests().back().starts_with("GET /jgjww/wzcx/wzcx_detail.jsp?id=3 "));
+}
+
 // --- The clock ----------------------------------------------------------------------------------
 
 TEST_F(Form1Test, TheClockShowsDateAndTimeOrTheDateAloneAtMidnight) {

@@ -70,6 +70,10 @@ public:
         tables[table].clear();
         calls.push_back("ClearRows " + Name(table));
     }
+    void SelectRow(ResultTable table, int row) override {
+        selected[table] = {row};
+        calls.push_back("SelectRow " + Name(table) + " " + std::to_string(row));
+    }
     form::Rows SelectedRows(ResultTable table) const override {
         form::Rows rows;
         for (const int row : selected.count(table) ? selected.at(table) : std::vector<int>{}) {

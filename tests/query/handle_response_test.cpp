@@ -224,7 +224,7 @@ TEST_F(HandleResponseTest, VehicleTextWithTooFewFieldsHaltsWithTheListIndexError
 
 TEST_F(HandleResponseTest, ViolationList) {
     Answer(Stage::ViolationList, FixturePage("violation_list.http"));
-    const Row first = {"1", "2026-11-0208:15", "南站停车场Ⅱ区", "违反禁令标志指示的", "未处理"};
+    const Row first = {"1", "2026-11-02 08:15", "南站停车场Ⅱ区", "违反禁令标志指示的", "未处理"};
     EXPECT_THAT(view.Rows(ResultTable::Violation), ElementsAre(first));
     EXPECT_THAT(
         view.log,

@@ -79,7 +79,7 @@ protected:
         EXPECT_THAT(view->Rows(ResultTable::Vehicle),
                     ElementsAre(Row{"京A12345", "小型汽车", "蓝色", "2027-06-30", "违法未处理"}));
         EXPECT_THAT(view->Rows(ResultTable::Violation),
-                    ElementsAre(Row{"1", "2026-11-0208:15", "南站停车场Ⅱ区", "违反禁令标志指示的",
+                    ElementsAre(Row{"1", "2026-11-02 08:15", "南站停车场Ⅱ区", "违反禁令标志指示的",
                                     "未处理"}));
         EXPECT_THAT(view->Rows(ResultTable::ViolationDetail),
                     ElementsAre(Row{"13441", "违反禁令标志指示的", "《道路交通安全法》第90条", "3",

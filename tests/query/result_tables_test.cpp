@@ -93,7 +93,29 @@ TEST(ShowViolation, FillsTheRowFromFiveFields) {
     ShowViolation(view.writer, "1、2026-11-0208:15、南站停车场Ⅱ区、违反禁令标志指示的、未处理、");
     EXPECT_THAT(
         view.Rows(ResultTable::Violation),
-        ElementsAre(Row{"1", "2026-11-0208:15", "南站停车场Ⅱ区", "违反禁令标志指示的", "未处理"}));
+        ElementsAre(Row{"1", "2026-11-02 08:15", "南站停车场Ⅱ区", "违反禁令标志指示的", "未处理"}));
+}
+
+// The cleaning removes every blank; a time that reads as a date run into a time gets its blank
+// back, any other text stays as the site wrote it.
+TEST(ShowViolation, TheTimeShowsItsDateAndTimeApart) {
+    const struct {
+        const char* time;
+        const char* shown;
+    } cases[] = {
+        {"2026-11-0208:15", "2026-11-02 08:15"},
+        {"2026-11-0208:15:30", "2026-11-02 08:15:30"},
+        {"2026-11-02", "2026-11-02"},
+        {"2026-11-028:15", "2026-11-028:15"},
+        {"2026-11-0208:15:3", "2026-11-0208:15:3"},
+        {"2026-11-0208:15上午", "2026-11-0208:15上午"},
+        {"2026/11/0208:15", "2026/11/0208:15"},
+        {"2026-11-02 08:15", "2026-11-02 08:15"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SpacedDateTime(c.time), c.shown) << c.time;
+    }
 }
 
 TEST(ShowViolation, AMissingFieldFailsAndTheRowStaysAsFilled) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "tests/support/case_name.h"
 #include "tests/support/fixtures.h"
 
@@ -93,12 +95,81 @@ TEST(Scraping, EachPageGivesItsTextAndValues) {
 
     const auto list = ScrapeViolationList(FixturePage("violation_list.http"));
     ASSERT_TRUE(list);
-    EXPECT_EQ(list->violation, "1、2026-11-0208:15、南站停车场Ⅱ区、违反禁令标志指示的、未处理、");
-    EXPECT_EQ(list->detailPath, "wzcx_detail.jsp?id=1");
+    ASSERT_EQ(list->size(), 1u);
+    EXPECT_EQ(list->front().violation,
+              "1、2026-11-0208:15、南站停车场Ⅱ区、违反禁令标志指示的、未处理、");
+    EXPECT_EQ(list->front().detailPath, "wzcx_detail.jsp?id=1");
 
     EXPECT_EQ(ScrapeViolationDetail(FixturePage("violation_detail.http")),
               "违法代码：13441、违法行为：违反禁令标志指示的、处罚依据：《道路交通安全法》第90条、"
               "违法积分：3、罚款金额：200、");
+}
+
+// A list page as the site writes it, with a row for each of `rows`: number, time, place, act,
+// and the detail link's id (none: the row has no link).
+struct ListRow {
+    std::string number, time, place, act;
+    std::optional<std::string> id;
+};
+
+std::string ListPage(const std::vector<ListRow>& rows) {
+    std::string page =
+        "HTTP/1.1 200 OK\r\n\r\n<table><tr><td>积 分 违 法 信 息</td></tr></table>\r\n"
+        "<table><tr><td><table>\r\n";
+    for (const ListRow& row : rows) {
+        const std::string link =
+            row.id ? "<a href=\"#\" onclick=\"MM_openBrWindow('wzcx_detail.jsp?id=" + *row.id +
+                         "','detail','')\" style=\"text-decoration: underline;color:#800080;\" >" +
+                         row.act + "</a>"
+                   : row.act;
+        page +=
+            "<tr style=\"BACKGROUND-COLOR: #FFFFFF\" onmouseout=\"this.style.backgroundColor="
+            "'#FFFFFF'\">\r\n<td  align=\"center\">" +
+            row.number + "</td>\r\n<td  align=\"center\">" + row.time +
+            "</td>\r\n<td align=\"center\"  >" + row.place + "</td>\r\n<td title=\"" + row.act +
+            "\">" + link + "</td>\r\n<td>未处理</td>\r\n</tr>\r\n";
+    }
+    return page + "</table></td></tr></table>";
+}
+
+TEST(Scraping, EveryRowOfTheListWithItsOwnDetailPath) {
+    const ListRow first{"1", "2026-11-02 08:15", "南站", "闯红灯", "1"};
+    const ListRow second{"2", "2026-10-12 17:40", "长安街", "违停", "2"};
+    const ListRow unlinked{"3", "2026-09-01 09:00", "北站", "超速", std::nullopt};
+    const ListRow fourth{"4", "2026-08-01 10:00", "西站", "逆行", "4"};
+    const ListRow fifth{"5", "2026-07-01 11:00", "东站", "压线", "5"};
+    const struct {
+        const char* name;
+        std::vector<ListRow> rows;
+        std::vector<ListedViolation> listed;
+    } cases[] = {
+        {"one row",
+         {first},
+         {{"1、2026-11-0208:15、南站、闯红灯、未处理、", "wzcx_detail.jsp?id=1"}}},
+        {"five rows, one without a link",
+         {first, second, unlinked, fourth, fifth},
+         {{"1、2026-11-0208:15、南站、闯红灯、未处理、", "wzcx_detail.jsp?id=1"},
+          {"2、2026-10-1217:40、长安街、违停、未处理、", "wzcx_detail.jsp?id=2"},
+          {"3、2026-09-0109:00、北站、", ""},  // its act and state are in its link's tail
+          {"4、2026-08-0110:00、西站、逆行、未处理、", "wzcx_detail.jsp?id=4"},
+          {"5、2026-07-0111:00、东站、压线、未处理、", "wzcx_detail.jsp?id=5"}}},
+        // The first row is cut from the whole page: without a link it takes the next one's tail
+        // and path, as it always did.
+        {"first row without a link",
+         {ListRow{"1", "2026-11-02 08:15", "南站", "闯红灯", std::nullopt}, second},
+         {{"1、2026-11-0208:15、南站、违停、未处理、", "wzcx_detail.jsp?id=2"},
+          {"2、2026-10-1217:40、长安街、违停、未处理、", "wzcx_detail.jsp?id=2"}}},
+        {"no row", {}, {{"", ""}}},
+    };
+    for (const auto& c : cases) {
+        const auto list = ScrapeViolationList(ListPage(c.rows));
+        ASSERT_TRUE(list) << c.name;
+        ASSERT_EQ(list->size(), c.listed.size()) << c.name;
+        for (size_t i = 0; i < c.listed.size(); ++i) {
+            EXPECT_EQ((*list)[i].violation, c.listed[i].violation) << c.name << " row " << i;
+            EXPECT_EQ((*list)[i].detailPath, c.listed[i].detailPath) << c.name << " row " << i;
+        }
+    }
 }
 
 TEST(Scraping, APageWithoutItsMarkerIsNotRecognised) {

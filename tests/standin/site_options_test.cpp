@@ -130,9 +130,9 @@ INSTANTIATE_TEST_SUITE_P(StandinSite, SiteOptionsTest,
 
 TEST(StandinChunkEnds, SmallChunksEndingInsideEveryMarker) {
     const Vehicle& vehicle = *FindVehicle("11", "A12345", "123456");
-    const std::vector<std::string> pages = {
-        ToWire(PortalPage()), ToWire(VehiclePage(vehicle)), ToWire(ViolationListPage(vehicle)),
-        ToWire(DetailPage(vehicle.violations.at(0), DetailLayout::Usual))};
+    const std::vector<std::string> pages = {ToWire(PortalPage()), ToWire(VehiclePage(vehicle)),
+                                            ToWire(ViolationListPage(vehicle)),
+                                            ToWire(DetailPage(vehicle.violations.at(0)))};
     std::vector<int> found(kSplitTexts.size(), 0);
     for (const std::string& page : pages) {
         const std::vector<size_t> ends = ChunkEnds(page);

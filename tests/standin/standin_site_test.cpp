@@ -103,6 +103,7 @@ struct SampleCase {
     const char* violation = "";  // the cleaned first violation; empty when the status is normal
     const char* detailPath = "";
     const char* detail = "";  // the cleaned detail cells
+    size_t violations = 0;    // rows of the list
 };
 
 void PrintTo(const SampleCase& c, std::ostream* os) {
@@ -134,10 +135,11 @@ TEST_P(SampleVehicleTest, ServesEveryPageTheClientScrapes) {
                              "&yxqz=" + hidden.yxqz;
     const Answer list = Send(kResult, form, session);
     EXPECT_TRUE(OnlyCrLf(list.bytes));
-    const auto violation = ScrapeViolationList(list.page);
-    ASSERT_TRUE(violation);
-    EXPECT_EQ(violation->violation, c.violation);
-    EXPECT_EQ(violation->detailPath, c.detailPath);
+    const auto violations = ScrapeViolationList(list.page);
+    ASSERT_TRUE(violations);
+    EXPECT_EQ(violations->size(), c.violations);
+    EXPECT_EQ(violations->front().violation, c.violation);
+    EXPECT_EQ(violations->front().detailPath, c.detailPath);
 
     const Answer detail = Send(std::string("/jgjww/wzcx/") + c.detailPath, "", session);
     EXPECT_TRUE(OnlyCrLf(detail.bytes));
@@ -153,7 +155,8 @@ INSTANTIATE_TEST_SUITE_P(
             "1、2026-11-0208:15、长安街与府右街交叉口、违反禁令标志指示的、未处理、",
             "wzcx_detail.jsp?id=110001",
             "违法代码：13441、违法行为：违反禁令标志指示的、处罚依据：《道路交通安全法》第90条、"
-            "违法积分：3、罚款金额：200、"},
+            "违法积分：3、罚款金额：200、",
+            1},
         SampleCase{"normal_status", "31", "B67890", "654321", "沪B67890",
                    "小型汽车、白色、2026-12-31、正常、"},
         SampleCase{
@@ -163,7 +166,16 @@ INSTANTIATE_TEST_SUITE_P(
             "未处理、",
             "wzcx_detail.jsp?id=440001",
             "违法行为：驾驶机动车违反道路交通信号灯通行的、违法代码：16250、罚款金额：200、"
-            "处罚依据：《道路交通安全法》第90条、违法积分：6、"}),
+            "处罚依据：《道路交通安全法》第90条、违法积分：6、",
+            2},
+        SampleCase{
+            "five_violations", "32", "E13579", "975310", "苏E13579",
+            "大型汽车、黄色、2027-09-30、违法未处理、",
+            "1、2026-11-2807:50、中山北路与湖南路交叉口、机动车不按规定车道行驶的、未处理、",
+            "wzcx_detail.jsp?id=320001",
+            "违法代码：12080、违法行为：机动车不按规定车道行驶的、处罚依据：《道路交通安全法》"
+            "第90条、违法积分：2、罚款金额：100、",
+            5}),
     quorvin::testing::CaseName());
 
 struct UnknownCase {

@@ -36,6 +36,7 @@ public:
         cells.resize(std::max(cells.size(), static_cast<size_t>(column) + 1));
         cells[static_cast<size_t>(column)] = text;
     }
+    void RowsCleared(ResultTable table) override { tables[table].clear(); }
     void LogLineAdded(const std::string& line) override { log.push_back(line); }
     void OutcomeChanged(const QueryRecord& record) override {
         if (record.Ended()) {

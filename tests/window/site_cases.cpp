@@ -122,6 +122,68 @@ TEST_F(WindowCase, AHaltSaysWhyInTheLog) {
     }
 }
 
+// The detail page of a violation whose code is `code`.
+std::string DetailPage(std::string_view code) {
+    return Replaced(ReadFixture("pages/violation_detail.http"), "13441", code);
+}
+
+// A query whose list holds three violations, then the details that selections ask for.
+std::vector<Reply> ThreeViolations(std::vector<Reply> selected) {
+    std::vector<Reply> replies = {Reply{""}, Reply{ReadFixture("pages/vehicle_unprocessed.http")},
+                                  Reply{ReadFixture("pages/violation_list_three.http")},
+                                  Reply{DetailPage("13441")}};
+    replies.insert(replies.end(), selected.begin(), selected.end());
+    return replies;
+}
+
+std::string DetailCode(WindowDriver& driver) {
+    const Rows rows = driver.Rows(ResultTable::ViolationDetail);
+    return rows.size() == 1 ? rows[0][0] : std::string();
+}
+
+// Every violation is listed with the first one's detail; selecting the third shows its detail
+// once its request has been answered.
+TEST_F(WindowCase, EveryViolationIsListedAndASelectedOnesDetailShown) {
+    LoopbackServer site(ThreeViolations({Reply{DetailPage("10390")}}));
+    EngineOptions options = Options();
+    options.site = SiteAddress{"127.0.0.1", site.Port()};
+    Show(std::move(options));
+    Fill("A12345", "E6789");
+    driver->Click();
+    ASSERT_TRUE(driver->WaitUntil([this] { return !driver->QueryTickOn(); }, 5s));
+    EXPECT_EQ(driver->Rows(ResultTable::Violation).size(), 3u);
+    EXPECT_EQ(DetailCode(*driver), "13441");
+    driver->SelectRow(ResultTable::Violation, 2);
+    ASSERT_TRUE(driver->WaitUntil(
+        [&] { return !driver->QueryTickOn() && DetailCode(*driver) == "10390"; }, 5s))
+        << Log();
+    EXPECT_TRUE(site.Requests().at(4).starts_with("GET /jgjww/wzcx/wzcx_detail.jsp?id=3 "));
+    EXPECT_NE(Line(Log(), LineCount(Log()) - 1).find("，系统提示：违法代码：10390、"),
+              std::string::npos);
+}
+
+// Selections made one after another while a detail is on its way: only the last one asked for
+// is shown.
+TEST_F(WindowCase, QuickSelectionsShowOnlyTheLastOneAskedFor) {
+    Reply slow{DetailPage("20001")};
+    slow.delay = 500ms;
+    LoopbackServer site(ThreeViolations({slow, Reply{DetailPage("20002")}}));
+    EngineOptions options = Options();
+    options.site = SiteAddress{"127.0.0.1", site.Port()};
+    Show(std::move(options));
+    Fill("A12345", "E6789");
+    driver->Click();
+    ASSERT_TRUE(driver->WaitUntil([this] { return !driver->QueryTickOn(); }, 5s));
+    driver->SelectRow(ResultTable::Violation, 1);
+    ASSERT_TRUE(driver->WaitUntil([&] { return site.Requests().size() == 5; }, 5s));
+    driver->SelectRow(ResultTable::Violation, 2);
+    ASSERT_TRUE(driver->WaitUntil(
+        [&] { return !driver->QueryTickOn() && DetailCode(*driver) == "20002"; }, 5s));
+    driver->Wait(800ms);  // the slow answer has come and gone
+    EXPECT_EQ(DetailCode(*driver), "20002");
+    EXPECT_EQ(Log().find("20001"), std::string::npos);
+}
+
 // The pointer says "working" while the query is under way, and is the ordinary one again once
 // the query has ended, halted, or (after an abandon) the query that replaced it has.
 TEST_F(WindowCase, ThePointerIsBusyWhileAQueryIsUnderWay) {

@@ -137,8 +137,9 @@ std::string ViolationListPage(const Vehicle& vehicle) {
                 Fill(templates::kViolationList, {{"rows", rows}, {"count", count}}));
 }
 
-std::string DetailPage(const Violation& violation, DetailLayout layout) {
-    const auto& cells = layout == DetailLayout::Usual ? kUsualCells : kShuffledCells;
+std::string DetailPage(const Violation& violation) {
+    const auto& cells =
+        violation.detailLayout == DetailLayout::Usual ? kUsualCells : kShuffledCells;
     std::string rows;
     for (const DetailCell& cell : cells) {
         rows += DetailRow(violation, cell);

@@ -17,7 +17,7 @@ std::string VehiclePage(const Vehicle& vehicle);
 // The vehicle's violations, each row linking to its detail page.
 std::string ViolationListPage(const Vehicle& vehicle);
 // The violation's five labelled cells, in the order and markup of `layout`.
-std::string DetailPage(const Violation& violation, DetailLayout layout);
+std::string DetailPage(const Violation& violation);
 // The answer to a lookup that matches no vehicle; it never repeats what was asked.
 std::string NotFoundPage();
 // The answer to a request outside a valid session.

@@ -22,6 +22,8 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 32> kProvinc
 // Texts shown in table cells carry no blanks, tabs or "、": the client removes the first two
 // and splits at the last.
 std::vector<Vehicle> MakeSampleVehicles() {
+    constexpr DetailLayout kUsual = DetailLayout::Usual;
+    constexpr DetailLayout kShuffled = DetailLayout::Shuffled;
     return {
         Vehicle{"京",
                 "A12345",
@@ -31,24 +33,12 @@ std::vector<Vehicle> MakeSampleVehicles() {
                 "蓝色",
                 "2027-06-30",
                 kStatusUnprocessed,
-                DetailLayout::Usual,
                 {
                     {"110001", "2026-11-02 08:15", "长安街与府右街交叉口", "违反禁令标志指示的",
-                     "未处理", "13441", "《道路交通安全法》第90条", "3", "200"},
-                    {"110002", "2026-09-18 17:40", "东三环北路国贸桥下",
-                     "机动车违反规定停放且驾驶人不在现场的", "未处理", "10390",
-                     "《道路交通安全法》第93条", "0", "200"},
+                     "未处理", "13441", "《道路交通安全法》第90条", "3", "200", kUsual},
                 }},
-        Vehicle{"沪",
-                "B67890",
-                "654321",
-                "02",
-                "小型汽车",
-                "白色",
-                "2026-12-31",
-                kStatusNormal,
-                DetailLayout::Usual,
-                {}},
+        Vehicle{
+            "沪", "B67890", "654321", "02", "小型汽车", "白色", "2026-12-31", kStatusNormal, {}},
         Vehicle{"粤",
                 "C24680",
                 "135790",
@@ -57,15 +47,38 @@ std::vector<Vehicle> MakeSampleVehicles() {
                 "黑色",
                 "2028-03-31",
                 kStatusUnprocessed,
-                DetailLayout::Shuffled,
                 {
                     {"440001", "2026-10-21 14:32", "珠海大道与九洲大道交叉口",
                      "驾驶机动车违反道路交通信号灯通行的", "未处理", "16250",
-                     "《道路交通安全法》第90条", "6", "200"},
+                     "《道路交通安全法》第90条", "6", "200", kShuffled},
                     {"440002", "2026-08-05 09:10", "情侣中路海滨公园段",
                      "驾驶中型以上载客载货汽车以外的机动车超过规定时速未达20%的", "未处理", "13522",
-                     "《道路交通安全法》第90条", "3", "200"},
+                     "《道路交通安全法》第90条", "3", "200", kShuffled},
                 }},
+        // Five violations, their detail pages in both label orders.
+        Vehicle{
+            "苏",
+            "E13579",
+            "975310",
+            "01",
+            "大型汽车",
+            "黄色",
+            "2027-09-30",
+            kStatusUnprocessed,
+            {
+                {"320001", "2026-11-28 07:50", "中山北路与湖南路交叉口", "机动车不按规定车道行驶的",
+                 "未处理", "12080", "《道路交通安全法》第90条", "2", "100", kUsual},
+                {"320002", "2026-11-03 18:22", "龙蟠中路玄武门段",
+                 "驾驶机动车违反道路交通信号灯通行的", "未处理", "16250",
+                 "《道路交通安全法》第90条", "6", "200", kShuffled},
+                {"320003", "2026-10-15 12:05", "汉中路新街口东", "机动车违反禁止停车标志指示的",
+                 "未处理", "10390", "《道路交通安全法》第93条", "0", "150", kUsual},
+                {"320004", "2026-09-09 22:41", "宁杭高速公路K12+300",
+                 "驾驶机动车超过规定时速50%以上的", "未处理", "17210", "《道路交通安全法》第99条",
+                 "12", "2000", kShuffled},
+                {"320005", "2026-08-17 06:30", "江东中路奥体大街口", "驾驶机动车不按规定使用灯光的",
+                 "未处理", "10580", "《道路交通安全法》第90条", "1", "100", kUsual},
+            }},
     };
 }
 

@@ -22,6 +22,7 @@ struct Violation {
     std::string_view basis;
     std::string_view points;
     std::string_view fine;
+    DetailLayout detailLayout = DetailLayout::Usual;
 };
 
 struct Vehicle {
@@ -33,7 +34,6 @@ struct Vehicle {
     std::string_view colour;
     std::string_view validUntil;
     std::string_view status;
-    DetailLayout detailLayout = DetailLayout::Usual;
     std::vector<Violation> violations;
 };
 

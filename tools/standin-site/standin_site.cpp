@@ -179,7 +179,7 @@ void StandinSite::Detail(const httplib::Request& request, httplib::Response& res
         Answer(response, NotFoundPage());
         return;
     }
-    Answer(response, DetailPage(*violation, vehicle->detailLayout));
+    Answer(response, DetailPage(*violation));
 }
 
 const Vehicle* StandinSite::SessionVehicle(const httplib::Request& request) const {
