@@ -309,13 +309,18 @@ TlsClient::Session::Decrypted TlsClient::Session::DecryptNext() {
     const SecBuffer* data = FindBuffer(buffers, 4, SECBUFFER_DATA);
     plain.assign(data ? static_cast<const char*>(data->pvBuffer) : "", data ? data->cbBuffer : 0);
     plainTaken = 0;
+    const size_t before = received.size();
     DropConsumed(received, FindBuffer(buffers, 4, SECBUFFER_EXTRA), status);
     if (status == SEC_I_RENEGOTIATE) {
         return Decrypted::Rehandshake;
     }
     // Wine's Schannel gives the server's close_notify as an alert record that decrypts to
     // nothing; Windows says SEC_I_CONTEXT_EXPIRED.
-    return alert && plain.empty() ? Decrypted::Ended : Decrypted::Data;
+    if (alert && plain.empty()) {
+        return Decrypted::Ended;
+    }
+    // A call that took nothing and gave nothing would be made again without end.
+    return plain.empty() && received.size() == before ? Decrypted::Failed : Decrypted::Data;
 }
 
 // A handshake message after the handshake (TLS 1.3's tickets, or a new handshake the server
