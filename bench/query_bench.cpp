@@ -1,6 +1,6 @@
 // A whole query over loopback against the stand-in site, from ResetQuery to its end through real
-// 10 ms ticks of a QTimer, beside its floor: four tick intervals plus four bare exchanges made
-// by a minimal socket client.
+// 10 ms ticks of a QTimer, over http and over https, beside its floor: four tick intervals plus
+// four bare exchanges made by a minimal socket client.
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
@@ -18,6 +18,7 @@
 #include "query/requests.h"
 #include "query/site.h"
 #include "tests/support/null_view.h"
+#include "tests/support/test_certificates.h"
 
 namespace quorvin {
 namespace {
@@ -45,17 +46,20 @@ private:
     QueryEngine*& m_engine;
 };
 
-void WholeQuery(benchmark::State& state) {
+// Whole queries against the stand-in site serving with `tls` (plain http without), its hosts
+// named by `hosts`.
+void RunWholeQuery(benchmark::State& state, const standin::TlsFiles& tls, const SiteHosts& hosts) {
     int argc = 1;
     char name[] = "quorvin-bench";
     char* argv[] = {name, nullptr};
     QCoreApplication app(argc, argv);
-    Site site;
+    Site site(tls);
     QTimer tick;
     tick.setInterval(10);
     QueryEngine* ticked = nullptr;
     TickedView view(tick, ticked);
     EngineOptions options;
+    options.hosts = hosts;
     options.site = SiteAddress{"127.0.0.1", site.Port()};
     QueryEngine engine(view, options);
     ticked = &engine;
@@ -70,7 +74,23 @@ void WholeQuery(benchmark::State& state) {
         }
     }
 }
+
+void WholeQuery(benchmark::State& state) {
+    RunWholeQuery(state, {}, {});
+}
 BENCHMARK(WholeQuery)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// The same over https: both hosts named https:// under the tests' certificate's names, its CA
+// trusted beside the system's roots, a TLS handshake for each of the four requests.
+void WholeQueryOverHttps(benchmark::State& state) {
+    SiteHosts hosts;
+    hosts.portal = SiteHost{testing::kTestPortalHost, 443, Scheme::Https};
+    hosts.query = SiteHost{testing::kTestQueryHost, 443, Scheme::Https};
+    hosts.caFile = testing::TestCaFile();
+    RunWholeQuery(state, {testing::TestCertificate("server").string(), testing::TestKey().string()},
+                  hosts);
+}
+BENCHMARK(WholeQueryOverHttps)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 // One exchange the plainest way: connect, send, read to the close.
 std::string BareExchange(int port, const std::string& request) {

@@ -14,6 +14,24 @@ using Clock = std::chrono::steady_clock;
 
 constexpr std::chrono::milliseconds kTick{kQueryTickMsecs};
 
+// Why no TLS session could be made with the host.
+std::string TlsReason(const QueryHalt& halt) {
+    const std::string name = OneShortLine(halt.tlsName);
+    switch (halt.tls.failure) {
+        case platform::TlsFailure::Untrusted:
+            return "the certificate of " + name + " is not trusted";
+        case platform::TlsFailure::NameMismatch:
+            return "the certificate is not for the name " + name;
+        case platform::TlsFailure::Expired:
+            return "the certificate of " + name + " has expired or is not valid yet";
+        case platform::TlsFailure::Handshake:
+        case platform::TlsFailure::None:
+            break;
+    }
+    const std::string detail = OneShortLine(halt.tls.detail);
+    return "the TLS handshake with " + name + " failed" + (detail.empty() ? "" : ": " + detail);
+}
+
 // Why a query that can go no further halted.
 std::string HaltReason(const QueryRecord& record) {
     const QueryHalt& halt = record.halt;
@@ -24,6 +42,8 @@ std::string HaltReason(const QueryRecord& record) {
             return "no socket could be made";
         case QueryHalt::Cause::Error:
             return halt.error;
+        case QueryHalt::Cause::TlsFailed:
+            return TlsReason(halt);
         case QueryHalt::Cause::PageNotRecognised:
         case QueryHalt::Cause::None:
             break;

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/platform/system_proxy.h"
 #include "query/site.h"
 
 namespace quorvin {
@@ -37,8 +38,11 @@ struct EngineOptions {
     std::size_t answerBound = 32u << 20;
     // The site's names, in the requests and for the lookups.
     SiteHosts hosts;
-    // Sends every connection here, request bytes unchanged, without looking up the site's names.
+    // Sends every connection here, request bytes unchanged, without looking up the site's names
+    // and never through a proxy; an https host's certificate must still be for its name.
     std::optional<SiteAddress> site;
+    // The proxy the system's settings give, read for each request unless `hosts` names one.
+    std::function<platform::SystemProxy()> systemProxy = platform::ReadSystemProxy;
     // The clock of the log stamps.
     std::function<std::chrono::system_clock::time_point()> clock = std::chrono::system_clock::now;
     // The clock that spaces the attempts while connections fail (see RetryDelay).

@@ -35,6 +35,27 @@ std::string PageNotRecognised(const QueryHalt& halt) {
     return text;
 }
 
+// Why no TLS session could be made, naming the host the certificate had to be for.
+std::string TlsRefused(const QueryHalt& halt) {
+    const std::string name = OneShortLine(halt.tlsName);
+    switch (halt.tls.failure) {
+        case platform::TlsFailure::Untrusted:
+            return "网站 " + name + " 的证书不受信任";
+        case platform::TlsFailure::NameMismatch:
+            return "网站的证书与域名 " + name + " 不符";
+        case platform::TlsFailure::Expired:
+            return "网站 " + name + " 的证书已过期或尚未生效";
+        case platform::TlsFailure::Handshake:
+        case platform::TlsFailure::None:
+            break;
+    }
+    std::string text = "与网站 " + name + " 的加密连接（TLS）握手失败";
+    if (const std::string detail = OneShortLine(halt.tls.detail); !detail.empty()) {
+        text += "：" + detail;
+    }
+    return text;
+}
+
 }  // namespace
 
 std::string HaltReasonText(const QueryHalt& halt, std::string_view host) {
@@ -45,6 +66,8 @@ std::string HaltReasonText(const QueryHalt& halt, std::string_view host) {
             return "无法解析网站的域名 " + OneShortLine(host);
         case QueryHalt::Cause::NoSocket:
             return "无法建立网络连接";
+        case QueryHalt::Cause::TlsFailed:
+            return TlsRefused(halt);
         case QueryHalt::Cause::Error:
         case QueryHalt::Cause::None:
             break;

@@ -12,7 +12,9 @@ namespace quorvin {
 inline constexpr std::string_view kHaltMark = "，查询中止：";
 
 // The reason in Chinese: which page was not recognised, with the answer's status line (and,
-// for a redirect, where the site says it moved to), or which name could not be looked up.
+// for a redirect, where the site says it moved to), which name could not be looked up, or why
+// no TLS session could be made with the host (its certificate not trusted, not for its name,
+// expired, or the handshake failed, in the TLS library's words).
 // Empty for a halt that the error box reports (an error while a page was taken apart).
 std::string HaltReasonText(const QueryHalt& halt, std::string_view host);
 

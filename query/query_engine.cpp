@@ -8,6 +8,7 @@
 #include "query/http_answer.h"
 #include "query/http_exchange.h"
 #include "query/provinces.h"
+#include "query/proxy.h"
 #include "query/requests.h"
 #include "query/result_tables.h"
 #include "query/scraping.h"
@@ -120,15 +121,37 @@ void QueryEngine::SendViolationDetailRequest() {
 
 void QueryEngine::SendRequest(const SiteHost& host, std::string_view path, std::string_view headers,
                               std::string_view body) {
-    Exchange(host, EncodeCp936(FrameRequest(path, headers, body)));
+    TransferTarget target = TargetFor(host);
+    // A proxy takes a plain request with the whole URL on its request line; the headers stay.
+    const std::string line = target.proxy && !target.tls
+                                 ? "http://" + host.Authority() + std::string(path)
+                                 : std::string(path);
+    StartExchange(std::move(target), EncodeCp936(FrameRequest(line, headers, body)));
 }
 
 void QueryEngine::Exchange(const SiteHost& host, std::string_view request) {
-    const SiteAddress address = m_options.site.value_or(SiteAddress{host.name, host.port});
-    m_record.host = address.host;
-    m_target = TransferTarget{address.host, address.port, std::nullopt};
-    // An address that answered for this host earlier in the query is tried first.
-    if (const auto answered = m_answered.find({address.host, address.port});
+    StartExchange(TargetFor(host), request);
+}
+
+TransferTarget QueryEngine::TargetFor(const SiteHost& host) const {
+    TransferTarget target{host.name, host.port};
+    if (m_options.site) {
+        target.host = m_options.site->host;
+        target.port = m_options.site->port;
+    } else {
+        target.proxy = ProxyFor(host, m_options.hosts.proxy, m_options.systemProxy());
+    }
+    target.tls = host.scheme == Scheme::Https;
+    target.tlsName = host.name;
+    target.caFile = m_options.hosts.caFile;
+    return target;
+}
+
+void QueryEngine::StartExchange(TransferTarget target, std::string_view request) {
+    m_target = std::move(target);
+    m_record.host = m_target.ConnectHost();
+    // An address that answered for this host (or proxy) earlier in the query is tried first.
+    if (const auto answered = m_answered.find({m_target.ConnectHost(), m_target.ConnectPort()});
         answered != m_answered.end()) {
         m_target.preferred = answered->second;
     }
@@ -146,19 +169,14 @@ void QueryEngine::FinishExchange(TransferResult result) {
             return Halt(QueryHalt::Cause::NoSocket);  // with Busy on
         case Outcome::LookupFailed:
             return Halt(QueryHalt::Cause::LookupFailed);
+        case Outcome::TlsFailed:
+            return Halt(QueryHalt::Cause::TlsFailed, {}, {}, std::move(result.tls));
         case Outcome::ConnectFailed:
-            m_writer.AppendLogLine(Stamp() + "，连接网站失败:" + std::to_string(result.error));
-            m_state.Busy = false;
-            // A detail the user selected is asked for again; the query itself starts over.
-            if (!m_selectedDetail) {
-                m_state.QueryStage = Stage::Portal;
-            }
-            ++m_failedConnections;
-            m_retryAt = m_options.pacingClock() + RetryDelay(m_failedConnections);
-            return m_writer.SetOutcome(QueryOutcome::Connecting);
+        case Outcome::ProxyRefused:  // logged with the proxy's status code as the number
+            return ConnectionFailed(result.error);
         case Outcome::Answered:
             if (result.peer) {
-                m_answered[{m_target.host, m_target.port}] = *result.peer;
+                m_answered[{m_target.ConnectHost(), m_target.ConnectPort()}] = *result.peer;
             }
             m_failedConnections = 0;
             m_retryAt = {};
@@ -167,6 +185,19 @@ void QueryEngine::FinishExchange(TransferResult result) {
             }
             return HandleResponse(result.answer);
     }
+}
+
+// The query starts over, once the spacing of retries allows.
+void QueryEngine::ConnectionFailed(int error) {
+    m_writer.AppendLogLine(Stamp() + "，连接网站失败:" + std::to_string(error));
+    m_state.Busy = false;
+    // A detail the user selected is asked for again; the query itself starts over.
+    if (!m_selectedDetail) {
+        m_state.QueryStage = Stage::Portal;
+    }
+    ++m_failedConnections;
+    m_retryAt = m_options.pacingClock() + RetryDelay(m_failedConnections);
+    m_writer.SetOutcome(QueryOutcome::Connecting);
 }
 
 // The answers: which page each holds, what is taken from it, where the query goes.
@@ -300,12 +331,16 @@ std::string RedirectTarget(std::string_view answer) {
 
 // The query can go no further until the next one: Busy stays on. `answer` is the page that was
 // not recognised. Unless the error box says why, the log's last line does.
-void QueryEngine::Halt(QueryHalt::Cause cause, std::string_view answer, std::string error) {
+void QueryEngine::Halt(QueryHalt::Cause cause, std::string_view answer, std::string error,
+                       platform::TlsOutcome tls) {
+    const bool tlsFailed = cause == QueryHalt::Cause::TlsFailed;
     QueryHalt halt{.cause = cause,
                    .stage = m_state.RequestKind,
                    .statusLine = std::string(FirstLine(answer)),
                    .location = RedirectTarget(answer),
-                   .error = std::move(error)};
+                   .error = std::move(error),
+                   .tls = std::move(tls),
+                   .tlsName = tlsFailed ? m_target.tlsName : std::string()};
     if (const std::string reason = HaltReasonText(halt, m_record.host); !reason.empty()) {
         m_writer.AppendLogLine(Stamp() + std::string(kHaltMark) + reason);
     }

@@ -47,9 +47,11 @@ public:
     void SendRequest(const SiteHost& host, std::string_view path, std::string_view headers,
                      std::string_view body);
     // Starts carrying the framed request (code page 936 bytes) to `host` (port 80 unless it
-    // names another) and reading the answer to the server's close; the tick after it has
-    // arrived hands it to HandleResponse. A failed connection is logged and sends the query back
-    // to its first stage; a failed socket or lookup halts it.
+    // names another; over TLS for an https host; through the proxy that ProxyFor gives) and
+    // reading the answer to the server's close; the tick after it has arrived hands it to
+    // HandleResponse. A failed connection, or a proxy that refuses a tunnel, is logged and sends
+    // the query back to its first stage; a failed socket or lookup, or a TLS session that
+    // cannot be trusted, halts it.
     void Exchange(const SiteHost& host, std::string_view request);
     // Takes a whole answer (UTF-8) apart according to RequestKind and moves the query on; an
     // answer that is not the page expected halts it. Throws ListIndexError when a scraped text
@@ -81,8 +83,14 @@ private:
     void HandleViolationDetail(std::string_view answer);
     void HandlePage(std::string_view answer);
     void EndQuery();
-    void Halt(QueryHalt::Cause cause, std::string_view answer = {}, std::string error = {});
+    void Halt(QueryHalt::Cause cause, std::string_view answer = {}, std::string error = {},
+              platform::TlsOutcome tls = {});
+    // Where a request to `host` goes: QUORVIN_SITE's address directly, or the host itself,
+    // through the proxy the user or the system names for it.
+    TransferTarget TargetFor(const SiteHost& host) const;
+    void StartExchange(TransferTarget target, std::string_view request);
     void FinishExchange(TransferResult result);
+    void ConnectionFailed(int error);
 
     QueryView& m_view;
     EngineOptions m_options;
@@ -93,7 +101,8 @@ private:
     TransferTarget m_target;                      // where it went
     int m_wantedDetail = -1;        // the violation whose detail the detail stage asks for
     bool m_selectedDetail = false;  // asked for by SelectViolation, not by the query itself
-    // For each host and port, the address that answered last in this query.
+    // For each host (or proxy) and port connected to, the address that answered last in this
+    // query.
     std::map<std::pair<std::string, int>, platform::Endpoint> m_answered;
     int m_failedConnections = 0;  // in a row, since the last connection made or the last reset
     std::chrono::steady_clock::time_point m_retryAt{};  // no attempt before this

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/platform/tls.h"
 #include "query/query_state.h"
 #include "query/query_view.h"
 #include "query/tables.h"
@@ -41,12 +42,15 @@ struct QueryHalt {
         LookupFailed,       // the record's host could not be looked up
         NoSocket,           // no socket could be made
         Error,              // dealing with the answer failed with `error`
+        TlsFailed,          // no TLS session to trust could be made with `tlsName`: `tls` says why
     };
     Cause cause = Cause::None;
-    Stage stage = Stage::None;  // the request whose exchange or answer halted the query
-    std::string statusLine;     // PageNotRecognised: the answer's first line
-    std::string location;       // PageNotRecognised: where a redirect says the page has gone
-    std::string error;          // Error: the message, as the error box shows it
+    Stage stage = Stage::None;   // the request whose exchange or answer halted the query
+    std::string statusLine;      // PageNotRecognised: the answer's first line
+    std::string location;        // PageNotRecognised: where a redirect says the page has gone
+    std::string error;           // Error: the message, as the error box shows it
+    platform::TlsOutcome tls{};  // TlsFailed: why, and the TLS library's words
+    std::string tlsName{};       // TlsFailed: the host name the certificate had to be for
 };
 
 struct QueryRecord {

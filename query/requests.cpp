@@ -35,11 +35,15 @@ std::string HostPortal(const SiteHosts& hosts) {
 std::string HostQuery(const SiteHosts& hosts) {
     return Line("Host: ", hosts.query.Authority());
 }
+// A page's URL as the Referer line names it, in its host's scheme.
+std::string Referer(const SiteHost& host, std::string_view page) {
+    return Line("Referer: ", std::string(host.SchemeName()) + "://" + host.Authority(), page);
+}
 std::string RefererPortal(const SiteHosts& hosts) {
-    return Line("Referer: http://", hosts.portal.Authority(), site::kPortalPage);
+    return Referer(hosts.portal, site::kPortalPage);
 }
 std::string RefererPreview(const SiteHosts& hosts) {
-    return Line("Referer: http://", hosts.query.Authority(), site::kPreviewPage);
+    return Referer(hosts.query, site::kPreviewPage);
 }
 std::string Length(size_t bytes) {
     return Line("Content-Length: ", std::to_string(bytes));

@@ -10,7 +10,8 @@
 namespace quorvin {
 
 // The header block of each request, every line ended with CR LF; its Host and Referer lines
-// name `hosts`. `bodyBytes` is the Content-Length: the body's length in code page 936 bytes.
+// name `hosts`, each Referer in its host's scheme. `bodyBytes` is the Content-Length: the body's
+// length in code page 936 bytes.
 std::string PortalHeaders(const SiteHosts& hosts);
 std::string VehicleHeaders(const SiteHosts& hosts, size_t bodyBytes);
 std::string ViolationListHeaders(const SiteHosts& hosts, size_t bodyBytes, std::string_view cookie);

@@ -1,7 +1,5 @@
 #include "settings/site_settings.h"
 
-#include <optional>
-
 #include "base/host_port.h"
 #include "base/path_text.h"
 #include "base/text.h"
@@ -10,6 +8,31 @@
 namespace quorvin {
 namespace {
 
+constexpr std::string_view kProxyKey = "Proxy";
+
+// `text` without `prefix` (in any case) and then without one trailing "/"; nothing when it does
+// not start with `prefix`.
+std::optional<std::string_view> AfterScheme(std::string_view text, std::string_view prefix) {
+    if (text.size() < prefix.size() || AsciiLower(text.substr(0, prefix.size())) != prefix) {
+        return std::nullopt;
+    }
+    text.remove_prefix(prefix.size());
+    if (text.ends_with('/')) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+std::optional<SiteHost> HostOf(std::string_view text, Scheme scheme) {
+    std::optional<HostPort> parsed = ParseHostPort(text);
+    if (!parsed) {
+        return std::nullopt;
+    }
+    SiteHost host{std::move(parsed->host), site::kPort, scheme};
+    host.port = parsed->port.value_or(host.DefaultPort());
+    return host;
+}
+
 // Takes the value of `key` into `host` when it is a host; a refused one goes on the list.
 void TakeHost(const std::filesystem::path& config, std::string_view key, SiteHost& host,
               std::vector<RefusedHostName>& refused) {
@@ -17,19 +40,65 @@ void TakeHost(const std::filesystem::path& config, std::string_view key, SiteHos
     if (!value) {
         return;
     }
-    if (std::optional<HostPort> parsed = ParseHostPort(*value)) {
-        host = SiteHost{std::move(parsed->host), parsed->port.value_or(site::kPort)};
+    if (std::optional<SiteHost> parsed = ParseSiteHost(*value)) {
+        host = std::move(*parsed);
     } else {
         refused.push_back({std::string(key), std::move(*value)});
     }
 }
 
+void TakeProxy(const std::filesystem::path& config, SiteHostSettings& settings) {
+    std::optional<std::string> value = FindSetting(config, "Site", kProxyKey);
+    if (!value) {
+        return;
+    }
+    settings.hosts.proxy = ParseProxySetting(*value);
+    if (!settings.hosts.proxy) {
+        settings.refused.push_back({std::string(kProxyKey), std::move(*value)});
+    }
+}
+
+std::filesystem::path CaFile(const std::filesystem::path& config) {
+    const std::optional<std::string> value = FindSetting(config, "Site", "CAFile");
+    if (!value || Trim(*value).empty()) {
+        return {};
+    }
+    const std::filesystem::path file = Utf8ToPath(Trim(*value));
+    return file.is_absolute() ? file : config.parent_path() / file;
+}
+
+// What a refused value is not, as the error says it.
+std::string_view Expected(std::string_view key) {
+    return key == kProxyKey ? "NAME:PORT or http://NAME:PORT"
+                            : "a host name, NAME:PORT or https://NAME[:PORT]";
+}
+
 }  // namespace
+
+std::optional<SiteHost> ParseSiteHost(std::string_view text) {
+    if (const auto rest = AfterScheme(text, "https://")) {
+        return HostOf(*rest, Scheme::Https);
+    }
+    if (const auto rest = AfterScheme(text, "http://")) {
+        return HostOf(*rest, Scheme::Http);
+    }
+    return HostOf(text, Scheme::Http);
+}
+
+std::optional<ProxyServer> ParseProxySetting(std::string_view text) {
+    std::optional<HostPort> parsed = ParseHostPort(AfterScheme(text, "http://").value_or(text));
+    if (!parsed || !parsed->port) {
+        return std::nullopt;
+    }
+    return ProxyServer{std::move(parsed->host), *parsed->port};
+}
 
 SiteHostSettings ReadSiteHostSettings(const std::filesystem::path& config) {
     SiteHostSettings settings;
     TakeHost(config, "PortalHost", settings.hosts.portal, settings.refused);
     TakeHost(config, "QueryHost", settings.hosts.query, settings.refused);
+    settings.hosts.caFile = CaFile(config);
+    TakeProxy(config, settings);
     return settings;
 }
 
@@ -38,7 +107,8 @@ SiteHosts ReadSiteHosts(const std::filesystem::path& config) {
     if (!settings.refused.empty()) {
         const RefusedHostName& refused = settings.refused.front();
         throw SiteHostError(PathToUtf8(config) + ": [Site] " + refused.key + "=\"" +
-                            ShownText(refused.value) + "\" is not a host name or NAME:PORT");
+                            ShownText(refused.value) + "\" is not " +
+                            std::string(Expected(refused.key)));
     }
     return settings.hosts;
 }

@@ -1,9 +1,11 @@
-// The site's hosts as config.ini's [Site] section names them (PortalHost=, QueryHost=, each
-// NAME or NAME:PORT, an IPv6 address in brackets), for a user whose site is not the built-in
-// one. Read, never written.
+// The site as config.ini's [Site] section names it, for a user whose site is not the built-in
+// one: PortalHost= and QueryHost= (each NAME or NAME:PORT, an IPv6 address in brackets, either
+// also as http://... or https://...), CAFile= (certificates to trust for https hosts) and
+// Proxy= (an HTTP proxy for both hosts). Read, never written.
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -13,7 +15,17 @@
 
 namespace quorvin {
 
-// A [Site] value that is not a host, with its key as config.ini spells it for the user.
+// A [Site] host: "NAME", "NAME:PORT", "[IPV6]" or "[IPV6]:PORT" (see ParseHostPort) for plain
+// http on port 80 unless it names another; or the same after "http://" or "https://" (any
+// case), optionally followed by one "/", https on port 443 unless it names another. Nothing for
+// any other text.
+std::optional<SiteHost> ParseSiteHost(std::string_view text);
+
+// A [Site] proxy: "NAME:PORT" or "http://NAME:PORT" (any case), optionally followed by one "/",
+// an IPv6 address in brackets. Nothing for any other text, one without a port included.
+std::optional<ProxyServer> ParseProxySetting(std::string_view text);
+
+// A [Site] value that is refused, with its key as config.ini spells it for the user.
 struct RefusedHostName {
     std::string key;
     std::string value;
@@ -24,19 +36,20 @@ struct SiteHostSettings {
     std::vector<RefusedHostName> refused;
 };
 
-// The hosts of `config`'s [Site] section (section and keys in any case), on port 80 unless a
-// value names another; the built-in ones where the file, the section or a key is missing, or
-// where a value is not a host (see ParseHostPort).
+// The [Site] section of `config` (section and keys in any case): the hosts, the built-in ones
+// where the file, the section or a key is missing, or where a value is not a host
+// (ParseSiteHost); CAFile (a relative path is taken from config.ini's folder; blank for none);
+// Proxy, none where it is missing or refused (ParseProxySetting).
 SiteHostSettings ReadSiteHostSettings(const std::filesystem::path& config);
 
-// A [Site] value that is not a host name, named with its key, its value and the file.
+// A [Site] value that is refused, named with its key, its value and the file.
 class SiteHostError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
 
-// The host names a query is to use: as ReadSiteHostSettings, but a refused value throws
-// SiteHostError rather than letting the query go to a site the user did not name.
+// The site a query is to use: as ReadSiteHostSettings, but a refused value throws SiteHostError
+// rather than letting the query go to a site, or through a proxy, the user did not name.
 SiteHosts ReadSiteHosts(const std::filesystem::path& config);
 
 }  // namespace quorvin

@@ -22,6 +22,8 @@
 #include "tests/support/program_run.h"
 #include "tests/support/site_process.h"
 #include "tests/support/temporary_folder.h"
+#include "tests/support/test_certificates.h"
+#include "tests/support/tls_loopback_server.h"
 #include "tests/support/unresolvable_host.h"
 
 namespace quorvin::cli {
@@ -282,6 +284,10 @@ TEST_F(QueryProgramTest, AHaltedQueryTellsWhy) {
         {Reply{"HTTP/1.1 301 Moved Permanently\r\nLocation: https://q.test/jgjww/\r\n\r\n"}});
     WriteText(Folder() / "invalid.ini",
               "[Site]\r\nPortalHost=" + std::string(testing::kUnresolvableHost) + "\r\n");
+    testing::TlsLoopbackServer untrustedSite(testing::TestCertificate("self-signed"),
+                                             testing::TestKey(), {""});
+    WriteText(Folder() / "https.ini",
+              "[Site]\r\nPortalHost=https://portal.quorvin-test.example\r\n");
     const struct {
         ProgramResult result;
         std::string message;
@@ -297,6 +303,10 @@ TEST_F(QueryProgramTest, AHaltedQueryTellsWhy) {
                   {"--json", "--config", (Folder() / "invalid.ini").string(), "京", "A1", "1"},
                   {{"QUORVIN_SITE", std::nullopt}}),
          "the name " + std::string(testing::kUnresolvableHost) + " could not be looked up"},
+        {RunAlone(kProgram,
+                  {"--json", "--config", (Folder() / "https.ini").string(), "京", "A1", "1"},
+                  {{"QUORVIN_SITE", "127.0.0.1:" + std::to_string(untrustedSite.Port())}}),
+         "the certificate of portal.quorvin-test.example is not trusted"},
     };
     for (const auto& halt : halts) {
         EXPECT_EQ(halt.result.status, 1) << halt.message;
@@ -362,8 +372,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "Cannot read config.ini '@FOLDER@/none.ini'."},
         UsageCase{"refused_site_name",
                   {"--config", "@FOLDER@/bad-site.ini", "京", "A1", "1"},
-                  "@FOLDER@/bad-site.ini: [Site] QueryHost=\"q.test/x\" is not a host name or "
-                  "NAME:PORT."}),
+                  "@FOLDER@/bad-site.ini: [Site] QueryHost=\"q.test/x\" is not a host name, "
+                  "NAME:PORT or https://NAME[:PORT]."}),
     testing::CaseName());
 
 TEST_F(QueryProgramTest, HelpAndVersionAnswerOnStandardOutput) {

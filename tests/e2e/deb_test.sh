@@ -32,6 +32,7 @@ done
 deb=$(ls "$work"/out/quorvin_*_amd64.deb)
 standin_deb=$(ls "$work"/out/quorvin-standin-site_*_amd64.deb)
 dpkg-deb -f "$deb" Depends | grep -q "libqt6widgets6" || fail "the dependencies do not come from the program's libraries"
+dpkg-deb -f "$deb" Depends | grep -q "libssl3" || fail "quorvin does not depend on OpenSSL's library"
 ! dpkg-deb -f "$deb" Depends | grep -q "httplib" || fail "quorvin depends on what only the stand-in site needs"
 dpkg-deb -f "$standin_deb" Depends | grep -q "libcpp-httplib" || fail "the stand-in site's package lacks its library"
 for package in "$deb" "$standin_deb"; do

@@ -43,23 +43,32 @@ struct SampleQueryResult {
     std::map<ResultTable, std::vector<RecordingView::Row>> tables;
 };
 
-inline SampleQueryResult RunSampleQuery(int port, const SampleInput& input) {
+// The options of a sample query: every connection to 127.0.0.1:`port`, a fixed clock.
+inline EngineOptions SampleOptions(int port) {
     using namespace std::chrono_literals;
-    RecordingView view;
-    view.province = input.province;
-    view.provinceIndex = input.provinceIndex;
-    view.plate = input.plate;
-    view.engine = input.engine;
     EngineOptions options;
     options.site = SiteAddress{"127.0.0.1", port};
     options.connectBound = 5s;
     options.readBound = 10s;
     options.clock = [] { return std::chrono::system_clock::from_time_t(1772586123); };
+    return options;
+}
+
+inline SampleQueryResult RunSampleQuery(const EngineOptions& options, const SampleInput& input) {
+    RecordingView view;
+    view.province = input.province;
+    view.provinceIndex = input.provinceIndex;
+    view.plate = input.plate;
+    view.engine = input.engine;
     QueryEngine engine(view, options);
     engine.ResetQuery(view.Inputs());
     EXPECT_TRUE(RunQuery(engine, view)) << input.name;
     const QueryState& state = engine.State();
     return {state.QueryStage, state.Busy, state.SessionCookie, view.log, view.tables};
+}
+
+inline SampleQueryResult RunSampleQuery(int port, const SampleInput& input) {
+    return RunSampleQuery(SampleOptions(port), input);
 }
 
 // The parts of two outcomes that must be alike whatever the site's server: all but the cookie.

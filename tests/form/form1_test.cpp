@@ -297,9 +297,10 @@ TEST_F(Form1Test, AQueryAsksTheSiteConfigIniNamesOrDoesNotStart) {
     std::ofstream(Config(), std::ios::binary) << "[Site]\r\nQueryHost=q.test/x\r\n";
     controls.boxes.clear();
     EXPECT_EQ(CallsAfter([&form] { form.SpeedButton1Click(); }), Calls{"Box error"});
-    EXPECT_EQ(
-        controls.boxes.at(0).text,
-        PathToUtf8(Config()) + ": [Site] QueryHost=\"q.test/x\" is not a host name or NAME:PORT.");
+    EXPECT_EQ(controls.boxes.at(0).text,
+              PathToUtf8(Config()) +
+                  ": [Site] QueryHost=\"q.test/x\" is not a host name, NAME:PORT or "
+                  "https://NAME[:PORT].");
 }
 
 // The query tick reaches the engine, which writes its start line through the form.

@@ -1,6 +1,7 @@
 // An abandoned exchange ends at once, whatever the site does: a new query or the engine's end
 // closes its connection within milliseconds and its thread ends, even while the site keeps
-// bytes waiting so that the reading never has to wait.
+// bytes waiting so that the reading never has to wait, or while an https site never answers the
+// handshake.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -43,12 +44,26 @@ Reply NeverAnswers() {
     return reply;
 }
 
+// The process's first TLS session loads the system's trusted roots, tens of milliseconds (more
+// under a sanitizer) before its first byte goes out; later sessions, as a query's, do not. That
+// first one is made here, against a server that closes at once.
+void LoadTrustedRoots() {
+    Reply closes;
+    closes.readRequest = false;
+    LoopbackServer server({closes});
+    TransferTarget target{"127.0.0.1", server.Port()};
+    target.tls = true;
+    target.tlsName = "localhost";
+    Transfer(target, "", TransferBounds{1s, 1s});
+}
+
 enum class Abandon { NewQuery, EngineEnds };
 
 struct AbandonCase {
     const char* name;
     Reply (*site)();
     Abandon abandon;
+    Scheme scheme = Scheme::Http;  // https: the exchange waits in the handshake
 };
 
 void PrintTo(const AbandonCase& c, std::ostream* out) {
@@ -63,6 +78,10 @@ TEST_P(AbandonedExchange, ClosesItsConnectionAndEndsItsThreadAtOnce) {
     EngineOptions options;
     options.site = SiteAddress{"127.0.0.1", server.Port()};
     options.answerBound = size_t{1} << 30;  // the reading would go on until the site stops
+    options.hosts.portal.scheme = GetParam().scheme;
+    if (GetParam().scheme == Scheme::Https) {
+        LoadTrustedRoots();
+    }
     auto engine = std::make_unique<QueryEngine>(view, options);
     const int threadsBefore = testing::RunningThreads();
 
@@ -93,7 +112,11 @@ INSTANTIATE_TEST_SUITE_P(
         AbandonCase{"StreamsWithoutEnd_NewQuery", StreamsWithoutEnd, Abandon::NewQuery},
         AbandonCase{"StreamsWithoutEnd_EngineEnds", StreamsWithoutEnd, Abandon::EngineEnds},
         AbandonCase{"TricklesWithoutEnd_NewQuery", TricklesWithoutEnd, Abandon::NewQuery},
-        AbandonCase{"NeverAnswers_EngineEnds", NeverAnswers, Abandon::EngineEnds}),
+        AbandonCase{"NeverAnswers_EngineEnds", NeverAnswers, Abandon::EngineEnds},
+        AbandonCase{"NeverAnswersTheHandshake_NewQuery", NeverAnswers, Abandon::NewQuery,
+                    Scheme::Https},
+        AbandonCase{"NeverAnswersTheHandshake_EngineEnds", NeverAnswers, Abandon::EngineEnds,
+                    Scheme::Https}),
     testing::CaseName());
 
 }  // namespace

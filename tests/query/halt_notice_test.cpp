@@ -1,5 +1,5 @@
-// The halt line's reason: which page, the answer's status line and a redirect's target, or which
-// name; one short line whatever the site sent.
+// The halt line's reason: which page, the answer's status line and a redirect's target, which
+// name, or why no TLS session could be made; one short line whatever the site sent.
 #include "query/halt_notice.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +23,16 @@ TEST_P(HaltReasons, NameWhatHaltedTheQuery) {
 
 using Cause = QueryHalt::Cause;
 
+// A halt at the vehicle request's handshake with q.test (the connection went to another host).
+QueryHalt TlsHalt(platform::TlsFailure failure, std::string detail) {
+    QueryHalt halt;
+    halt.cause = Cause::TlsFailed;
+    halt.stage = Stage::Vehicle;
+    halt.tls = {failure, std::move(detail)};
+    halt.tlsName = "q.test";
+    return halt;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     HaltNotice, HaltReasons,
     ::testing::Values(
@@ -43,7 +53,22 @@ INSTANTIATE_TEST_SUITE_P(
         ReasonCase{"no_socket", {Cause::NoSocket, Stage::Vehicle, "", "", ""}, "无法建立网络连接"},
         ReasonCase{"error_box_says_it",
                    {Cause::Error, Stage::Vehicle, "", "", "List index out of bounds (3)"},
-                   ""}),
+                   ""},
+        ReasonCase{"tls_untrusted",
+                   TlsHalt(platform::TlsFailure::Untrusted, "self-signed certificate"),
+                   "网站 q.test 的证书不受信任"},
+        ReasonCase{"tls_name_mismatch",
+                   TlsHalt(platform::TlsFailure::NameMismatch, "hostname mismatch"),
+                   "网站的证书与域名 q.test 不符"},
+        ReasonCase{"tls_expired", TlsHalt(platform::TlsFailure::Expired, "certificate has expired"),
+                   "网站 q.test 的证书已过期或尚未生效"},
+        ReasonCase{"tls_handshake",
+                   TlsHalt(platform::TlsFailure::Handshake,
+                           "error:0A00010B:SSL routines::wrong version number\r\nmore"),
+                   "与网站 q.test 的加密连接（TLS）握手失败：error:0A00010B:SSL "
+                   "routines::wrong version number"},
+        ReasonCase{"tls_handshake_without_words", TlsHalt(platform::TlsFailure::Handshake, ""),
+                   "与网站 q.test 的加密连接（TLS）握手失败"}),
     testing::CaseName());
 
 TEST(OneShortLine, CutsAtTheFirstBreakAndAfterTheLimitBetweenCharacters) {

@@ -1,5 +1,6 @@
-// The site's host names from config.ini's [Site] section: what counts as a host name, what is
-// read where keys are missing or refused, and that the names read go into the requests' bytes.
+// The site from config.ini's [Site] section: what counts as a host (with its scheme and port) and
+// as a proxy, what is read where keys are missing or refused, and that the names read go into
+// the requests' bytes.
 #include "settings/site_settings.h"
 
 #include <gmock/gmock.h>
@@ -41,6 +42,8 @@ struct FileCase {
     std::optional<SiteHost> portal;   // the built-in one when none
     std::optional<SiteHost> query;
     std::vector<std::string> refused;  // "key=value"
+    std::optional<ProxyServer> proxy = std::nullopt;
+    std::string caFile = {};  // under the config's folder, when not empty
 };
 
 void PrintTo(const FileCase& c, std::ostream* os) {
@@ -60,6 +63,10 @@ TEST_P(SiteHostsFile, GivesTheNamedHostsAndTheBuiltInOnesElsewhere) {
         refused.push_back(r.key + "=" + r.value);
     }
     EXPECT_EQ(refused, c.refused);
+    EXPECT_EQ(read.hosts.proxy, c.proxy);
+    EXPECT_EQ(read.hosts.caFile, c.caFile.empty()                   ? fs::path()
+                                 : fs::path(c.caFile).is_absolute() ? fs::path(c.caFile)
+                                                                    : m_folder.Path() / c.caFile);
 }
 
 const std::string kTooLong(254, 'q');
@@ -108,7 +115,47 @@ INSTANTIATE_TEST_SUITE_P(
                  "[Site]\r\nQueryHost=" + kTooLong + "\r\n",
                  {},
                  {},
-                 {"QueryHost=" + kTooLong}}),
+                 {"QueryHost=" + kTooLong}},
+        FileCase{"https_on_its_default_port",
+                 "[Site]\r\nPortalHost=HTTPS://p.test/\r\nQueryHost=https://[::1]\r\n",
+                 SiteHost{"p.test", 443, Scheme::Https},
+                 SiteHost{"::1", 443, Scheme::Https},
+                 {}},
+        FileCase{"each_host_its_own_scheme_and_port",
+                 "[Site]\r\nPortalHost=http://p.test:8080\r\nQueryHost=https://q.test:8443/\r\n",
+                 SiteHost{"p.test", 8080},
+                 SiteHost{"q.test", 8443, Scheme::Https},
+                 {}},
+        FileCase{"not_a_scheme_of_ours",
+                 "[Site]\r\nPortalHost=ftp://p.test\r\nQueryHost=https://q.test//\r\n",
+                 {},
+                 {},
+                 {"PortalHost=ftp://p.test", "QueryHost=https://q.test//"}},
+        FileCase{"scheme_without_a_host",
+                 "[Site]\r\nQueryHost=https://\r\n",
+                 {},
+                 {},
+                 {"QueryHost=https://"}},
+        FileCase{"proxy_and_ca_file",
+                 "[Site]\r\nProxy=proxy.test:3128\r\nCAFile=private-ca.pem\r\n",
+                 {},
+                 {},
+                 {},
+                 ProxyServer{"proxy.test", 3128},
+                 "private-ca.pem"},
+        FileCase{"proxy_as_url_and_absolute_ca_file",
+                 "[Site]\r\nproxy=HTTP://[::1]:8080/\r\ncafile=/etc/ssl/private-ca.pem\r\n",
+                 {},
+                 {},
+                 {},
+                 ProxyServer{"::1", 8080},
+                 "/etc/ssl/private-ca.pem"},
+        FileCase{"proxy_refused", "[Site]\r\nProxy=proxy.test\r\n", {}, {}, {"Proxy=proxy.test"}},
+        FileCase{"proxy_of_another_scheme",
+                 "[Site]\r\nProxy=socks5://proxy.test:1080\r\nCAFile= \r\n",
+                 {},
+                 {},
+                 {"Proxy=socks5://proxy.test:1080"}}),
     testing::CaseName());
 
 // A query is not to go to a site the user did not name: a refused value stops it, said with its
@@ -119,11 +166,19 @@ TEST_F(SiteHostsTest, ARefusedValueIsAnErrorNamingItsKeyAndValue) {
         ReadSiteHosts(config);
         ADD_FAILURE() << "no error";
     } catch (const SiteHostError& error) {
-        EXPECT_EQ(
-            error.what(),
-            config.string() + ": [Site] QueryHost=\"q.test:http\" is not a host name or NAME:PORT");
+        EXPECT_EQ(error.what(), config.string() +
+                                    ": [Site] QueryHost=\"q.test:http\" is not a host name, "
+                                    "NAME:PORT or https://NAME[:PORT]");
     }
     EXPECT_EQ(ReadSiteHosts(Config("[Site]\r\nQueryHost=q.test\r\n")).query, SiteHost{"q.test"});
+    try {
+        ReadSiteHosts(Config("[Site]\r\nProxy=http://proxy.test\r\n"));
+        ADD_FAILURE() << "no error";
+    } catch (const SiteHostError& error) {
+        EXPECT_EQ(error.what(), config.string() +
+                                    ": [Site] Proxy=\"http://proxy.test\" is not "
+                                    "NAME:PORT or http://NAME:PORT");
+    }
 }
 
 TEST_F(SiteHostsTest, TheNamedHostsGoIntoEveryRequestByteForByte) {

@@ -16,6 +16,7 @@ struct CommandLineCase {
     bool error = false;
     bool version = false;
     SiteOptions site = {};
+    TlsFiles tls = {};
 };
 
 void PrintTo(const CommandLineCase& c, std::ostream* os) {
@@ -38,6 +39,7 @@ TEST_P(CommandLineCases, Parses) {
     EXPECT_EQ(line.site.chunked, c.site.chunked);
     EXPECT_EQ(line.site.routeCookie, c.site.routeCookie);
     EXPECT_EQ(line.site.lowerCaseHeaders, c.site.lowerCaseHeaders);
+    EXPECT_EQ(line.tls, c.tls);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -63,7 +65,20 @@ INSTANTIATE_TEST_SUITE_P(
                         {true, true, true}},
         CommandLineCase{
             "chunked_alone", {"--chunked"}, 0, 0, false, false, false, {true, false, false}},
-        CommandLineCase{"a_way_of_answering_with_a_value", {"--chunked=1"}, 0, 0, false, true}),
+        CommandLineCase{"a_way_of_answering_with_a_value", {"--chunked=1"}, 0, 0, false, true},
+        CommandLineCase{"https",
+                        {"--tls-key=k.pem", "--tls-certificate", "c.pem"},
+                        0,
+                        0,
+                        false,
+                        false,
+                        false,
+                        {},
+                        {"c.pem", "k.pem"}},
+        CommandLineCase{
+            "certificate_without_key", {"--tls-certificate", "c.pem"}, 0, 0, false, true},
+        CommandLineCase{
+            "empty_key", {"--tls-certificate", "c.pem", "--tls-key="}, 0, 0, false, true}),
     quorvin::testing::CaseName());
 
 }  // namespace

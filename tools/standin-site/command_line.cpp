@@ -27,7 +27,16 @@ bool Apply(CommandLine& line, std::string_view name, std::string_view value) {
         line.lifetime = std::chrono::seconds(seconds.value_or(0));
         return seconds.has_value();
     }
+    if (name == "--tls-certificate" || name == "--tls-key") {
+        (name == "--tls-key" ? line.tls.key : line.tls.certificate) = std::string(value);
+        return !value.empty();
+    }
     return false;
+}
+
+bool TakesValue(std::string_view name) {
+    return name == "--port" || name == "--lifetime" || name == "--tls-certificate" ||
+           name == "--tls-key";
 }
 
 // The option without a value that `name` sets, or null.
@@ -67,11 +76,14 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
         } else if (i + 1 < args.size()) {
             value = args[++i];
         }
-        if (name != "--port" && name != "--lifetime") {
+        if (!TakesValue(name)) {
             line.error = "unknown option " + std::string(name);
         } else if (!Apply(line, name, value)) {
             line.error = "bad value \"" + std::string(value) + "\" for " + std::string(name);
         }
+    }
+    if (line.error.empty() && line.tls.certificate.empty() != line.tls.key.empty()) {
+        line.error = "--tls-certificate and --tls-key go together";
     }
     return line;
 }

@@ -1,5 +1,6 @@
 // The stand-in site's command line: --port N, --lifetime SECONDS, the ways of answering
-// (--chunked, --route-cookie, --lower-case-headers), --help, --version.
+// (--chunked, --route-cookie, --lower-case-headers), TLS (--tls-certificate FILE --tls-key FILE),
+// --help, --version.
 #pragma once
 
 #include <chrono>
@@ -15,6 +16,7 @@ namespace quorvin::standin {
 inline constexpr std::string_view kUsage =
     "usage: quorvin-standin-site [--port N] [--lifetime SECONDS] [--chunked] [--route-cookie]\n"
     "                            [--lower-case-headers]\n"
+    "                            [--tls-certificate FILE --tls-key FILE]\n"
     "       quorvin-standin-site --help | --version\n"
     "  --port N              port on 127.0.0.1 to listen on; 0 (the default) picks a free one\n"
     "  --lifetime SECONDS    stop by itself after that many seconds (default: run until a\n"
@@ -24,6 +26,9 @@ inline constexpr std::string_view kUsage =
     "  --route-cookie        set a balancer's cookie LBROUTE=node1 before the session's, and\n"
     "                        keep the session only for requests that send both back\n"
     "  --lower-case-headers  send every header name in lower case\n"
+    "  --tls-certificate FILE, --tls-key FILE\n"
+    "                        serve https with this certificate (PEM, its chain after it) and\n"
+    "                        its private key (PEM); both or neither\n"
     "  --help                show this help and end\n"
     "  --version             show the version and end\n"
     "The bound port is printed alone on a line on standard output.\n";
@@ -32,6 +37,7 @@ struct CommandLine {
     int port = 0;
     std::optional<std::chrono::seconds> lifetime;
     SiteOptions site;
+    TlsFiles tls;  // https when both are given
     bool help = false;
     bool version = false;
     std::string error;  // why the arguments were not understood; empty when they were

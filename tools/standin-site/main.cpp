@@ -5,7 +5,9 @@
 #include <cerrno>
 #include <chrono>
 #include <iostream>
+#include <memory>
 #include <optional>
+#include <stdexcept>
 #include <thread>
 
 #include "base/program_info.h"
@@ -52,14 +54,22 @@ void WaitForStop(const sigset_t& stopSignals, std::optional<std::chrono::seconds
 
 int Run(const CommandLine& line) {
     const sigset_t stopSignals = BlockStopSignals();
-    StandinSite site(std::cerr, line.site);
+    std::unique_ptr<StandinSite> made;
+    try {
+        made = std::make_unique<StandinSite>(std::cerr, line.site, line.tls);
+    } catch (const std::runtime_error& error) {
+        std::cerr << "quorvin-standin-site: " << error.what() << "\n";
+        return 1;
+    }
+    StandinSite& site = *made;
     const int port = site.Bind(line.port);
     if (port < 0) {
         std::cerr << "quorvin-standin-site: cannot listen on 127.0.0.1:" << line.port << "\n";
         return 1;
     }
     std::cout << port << std::endl;
-    std::cerr << "quorvin-standin-site: serving the stand-in site on http://127.0.0.1:" << port
+    std::cerr << "quorvin-standin-site: serving the stand-in site on "
+              << (line.tls.certificate.empty() ? "http" : "https") << "://127.0.0.1:" << port
               << "/";
     if (line.lifetime) {
         std::cerr << " for " << line.lifetime->count() << " s";

@@ -2,7 +2,17 @@
 // authority's site. The default answers as that site does.
 #pragma once
 
+#include <string>
+
 namespace quorvin::standin {
+
+// The certificate (PEM, its chain after it) and private key of a site served over https; plain
+// http when both are empty.
+struct TlsFiles {
+    std::string certificate;
+    std::string key;
+    bool operator==(const TlsFiles&) const = default;
+};
 
 struct SiteOptions {
     // Pages go out with "Transfer-Encoding: chunked" in small chunks, one ending inside each

@@ -2,6 +2,7 @@
 
 #include <sys/socket.h>
 
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <utility>
@@ -61,6 +62,18 @@ void SendChunked(httplib::Response& response, std::string wire) {
         });
 }
 
+// A plain server, or one that serves https with `tls`.
+std::unique_ptr<httplib::Server> MakeServer(const TlsFiles& tls) {
+    if (tls.certificate.empty()) {
+        return std::make_unique<httplib::Server>();
+    }
+    auto server = std::make_unique<httplib::SSLServer>(tls.certificate.c_str(), tls.key.c_str());
+    if (!server->is_valid()) {
+        throw std::runtime_error("cannot serve https with " + tls.certificate + " and " + tls.key);
+    }
+    return server;
+}
+
 }  // namespace
 
 void StandinSite::Answer(httplib::Response& response, std::string_view page) const {
@@ -71,59 +84,62 @@ void StandinSite::Answer(httplib::Response& response, std::string_view page) con
     }
 }
 
-StandinSite::StandinSite(std::ostream& log, SiteOptions options) : m_log(log), m_options(options) {
+StandinSite::StandinSite(std::ostream& log, SiteOptions options, const TlsFiles& tls)
+    : m_log(log), m_options(options), m_server(MakeServer(tls)) {
     // One answer per connection: the client reads each answer up to the server's close.
-    m_server.set_keep_alive_max_count(1);
+    m_server->set_keep_alive_max_count(1);
     // The library's default adds SO_REUSEPORT, which would let a second site share the port.
-    m_server.set_socket_options([](socket_t sock) {
+    m_server->set_socket_options([](socket_t sock) {
         const int yes = 1;
         setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     });
-    m_server.set_logger([this](const httplib::Request& request, const httplib::Response& response) {
-        LogRequest(request, response);
-    });
+    m_server->set_logger(
+        [this](const httplib::Request& request, const httplib::Response& response) {
+            LogRequest(request, response);
+        });
     if (m_options.lowerCaseHeaders) {
         // Runs once the library has added its own headers, just before they go out.
-        m_server.set_post_routing_handler([](const httplib::Request&, httplib::Response& response) {
-            LowerCaseHeaderNames(response);
-        });
+        m_server->set_post_routing_handler(
+            [](const httplib::Request&, httplib::Response& response) {
+                LowerCaseHeaderNames(response);
+            });
     }
     AddRoutes();
 }
 
 void StandinSite::AddRoutes() {
-    m_server.Get(Route(site::kPortalPage),
-                 [this](const httplib::Request&, httplib::Response& response) {
-                     Answer(response, PortalPage());
-                 });
-    m_server.Post(Route(site::kPreviewPage),
-                  [this](const httplib::Request& request, httplib::Response& response) {
-                      Preview(request, response);
+    m_server->Get(Route(site::kPortalPage),
+                  [this](const httplib::Request&, httplib::Response& response) {
+                      Answer(response, PortalPage());
                   });
-    m_server.Post(Route(site::kResultPage),
+    m_server->Post(Route(site::kPreviewPage),
+                   [this](const httplib::Request& request, httplib::Response& response) {
+                       Preview(request, response);
+                   });
+    m_server->Post(Route(site::kResultPage),
+                   [this](const httplib::Request& request, httplib::Response& response) {
+                       Result(request, response);
+                   });
+    m_server->Get(Route(std::string(site::kServicePath) + std::string(kDetailPageName)),
                   [this](const httplib::Request& request, httplib::Response& response) {
-                      Result(request, response);
+                      Detail(request, response);
                   });
-    m_server.Get(Route(std::string(site::kServicePath) + std::string(kDetailPageName)),
-                 [this](const httplib::Request& request, httplib::Response& response) {
-                     Detail(request, response);
-                 });
 }
 
 int StandinSite::Bind(int port) {
     if (port == 0) {
-        return m_server.bind_to_any_port(kLoopback);
+        return m_server->bind_to_any_port(kLoopback);
     }
-    return m_server.bind_to_port(kLoopback, port) ? port : -1;
+    return m_server->bind_to_port(kLoopback, port) ? port : -1;
 }
 
 bool StandinSite::Serve() {
-    return m_server.listen_after_bind();
+    return m_server->listen_after_bind();
 }
 
 bool StandinSite::WaitUntilServing(std::chrono::milliseconds bound) const {
     const auto deadline = std::chrono::steady_clock::now() + bound;
-    while (!m_server.is_running()) {
+    while (!m_server->is_running()) {
         if (std::chrono::steady_clock::now() >= deadline) {
             return false;
         }
@@ -133,7 +149,7 @@ bool StandinSite::WaitUntilServing(std::chrono::milliseconds bound) const {
 }
 
 void StandinSite::Stop() {
-    m_server.stop();
+    m_server->stop();
 }
 
 // The vehicle lookup opens a new session for the vehicle it finds.

@@ -5,6 +5,7 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <memory>
 #include <mutex>
 #include <ostream>
 
@@ -15,8 +16,10 @@ namespace quorvin::standin {
 
 class StandinSite {
 public:
-    // Requests are logged on `log`, one line each; `options` say how the pages go out.
-    explicit StandinSite(std::ostream& log, SiteOptions options = {});
+    // Requests are logged on `log`, one line each; `options` say how the pages go out; with
+    // `tls` files the site is served over https. Throws std::runtime_error when they cannot be
+    // loaded.
+    explicit StandinSite(std::ostream& log, SiteOptions options = {}, const TlsFiles& tls = {});
 
     // Binds 127.0.0.1:`port`; 0 picks a free port. Returns the bound port, or -1. Connections
     // made after this queue until Serve runs.
@@ -45,7 +48,7 @@ private:
     const SiteOptions m_options;
     std::mutex m_logMutex;
     SessionStore m_sessions;
-    httplib::Server m_server;
+    std::unique_ptr<httplib::Server> m_server;  // an httplib::SSLServer for https
 };
 
 }  // namespace quorvin::standin
