@@ -14,27 +14,32 @@ namespace quorvin {
 struct PendingExchange::Shared {
     std::stop_source stop;
     std::mutex mutex;
-    std::optional<TransferResult> result;  // guarded by mutex
-    std::function<void()> arrived;         // guarded by mutex; emptied on abandoning
+    std::optional<PendingExchange::Outcome> result;  // guarded by mutex
+    std::function<void()> arrived;                   // guarded by mutex; emptied on abandoning
 };
 
 PendingExchange::PendingExchange(TransferTarget target, std::string request, TransferBounds bounds,
-                                 std::function<void()> arrived)
+                                 TakeApart takeApart, std::function<void()> arrived)
     : m_shared(std::make_shared<Shared>()) {
     m_shared->arrived = std::move(arrived);
     std::thread([shared = m_shared, target = std::move(target), request = std::move(request),
-                 bounds] {
+                 bounds, takeApart = std::move(takeApart)] {
         const std::stop_token stop = shared->stop.get_token();
-        TransferResult result = Transfer(target, request, bounds, stop);
-        // Chunk-size lines never reach the decoding, nor the markers looked for in the text.
-        result.answer = DechunkAnswer(std::move(result.answer));
-        std::optional<std::string> answer = DecodeCp936(result.answer, stop);
-        if (!answer || stop.stop_requested()) {
-            return;  // abandoned: nobody waits for the outcome
+        Outcome outcome{Transfer(target, request, bounds, stop), {}};
+        if (outcome.transfer.outcome == TransferResult::Outcome::Answered) {
+            // Chunk-size lines never reach the decoding, nor the markers looked for in the text.
+            std::optional<std::string> answer =
+                DecodeCp936(DechunkAnswer(std::exchange(outcome.transfer.answer, {})), stop);
+            if (!answer || stop.stop_requested()) {
+                return;  // abandoned: nobody waits for the outcome
+            }
+            outcome.answer = takeApart(*answer);
         }
-        result.answer = std::move(*answer);
+        if (stop.stop_requested()) {
+            return;
+        }
         const std::lock_guard lock(shared->mutex);
-        shared->result = std::move(result);
+        shared->result = std::move(outcome);
         if (shared->arrived) {
             shared->arrived();
         }
@@ -47,7 +52,7 @@ PendingExchange::~PendingExchange() {
     m_shared->arrived = nullptr;
 }
 
-std::optional<TransferResult> PendingExchange::TakeResult() {
+std::optional<PendingExchange::Outcome> PendingExchange::TakeResult() {
     const std::lock_guard lock(m_shared->mutex);
     return std::exchange(m_shared->result, std::nullopt);
 }

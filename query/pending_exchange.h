@@ -1,5 +1,6 @@
-// The exchange in flight: one transfer on a thread of its own, so that connecting, sending and
-// reading never hold the window's thread. The window's thread takes the outcome once it is there.
+// The exchange in flight: one transfer on a thread of its own, so that connecting, sending,
+// reading, decoding and taking a long answer apart never hold the window's thread. The window's
+// thread takes the outcome once it is there.
 #pragma once
 
 #include <functional>
@@ -8,23 +9,33 @@
 #include <string>
 
 #include "query/http_exchange.h"
+#include "query/scraping.h"
 
 namespace quorvin {
 
 class PendingExchange {
 public:
-    // Starts carrying `request` (code page 936 bytes) to host:port. Once the outcome is there,
-    // with the answer decoded to UTF-8, `arrived` is called on the transfer's own thread.
+    // Turns an answer (UTF-8) into what the engine deals with.
+    using TakeApart = std::function<ScrapedAnswer(std::string_view answer)>;
+
+    // Starts carrying `request` (code page 936 bytes) to the target. Once an answer has arrived
+    // it is decoded to UTF-8 and taken apart by `takeApart`, on the transfer's own thread; then
+    // `arrived` is called there.
     PendingExchange(TransferTarget target, std::string request, TransferBounds bounds,
-                    std::function<void()> arrived);
+                    TakeApart takeApart, std::function<void()> arrived);
     // Abandons a transfer still under way: its thread closes the socket within milliseconds
     // and ends by itself; nobody waits for it, and `arrived` is not called after this returns.
     ~PendingExchange();
     PendingExchange(const PendingExchange&) = delete;
     PendingExchange& operator=(const PendingExchange&) = delete;
 
-    // The outcome once it is there, its answer in UTF-8; nothing while the transfer goes on.
-    std::optional<TransferResult> TakeResult();
+    // The outcome once it is there, the answer taken apart (the transfer's own answer is
+    // dropped once it has been); nothing while the transfer goes on.
+    struct Outcome {
+        TransferResult transfer;
+        ScrapedAnswer answer;
+    };
+    std::optional<Outcome> TakeResult();
 
 private:
     struct Shared;

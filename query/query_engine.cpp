@@ -47,7 +47,7 @@ void QueryEngine::ResetQuery(QueryInputs inputs) {
 
 void QueryEngine::Timer1Timer() {
     if (m_exchange) {
-        std::optional<TransferResult> result = m_exchange->TakeResult();
+        std::optional<PendingExchange::Outcome> result = m_exchange->TakeResult();
         if (!result) {
             return;  // the request is still outstanding
         }
@@ -158,19 +158,23 @@ void QueryEngine::StartExchange(TransferTarget target, std::string_view request)
     m_exchange = std::make_unique<PendingExchange>(
         m_target, std::string(request),
         TransferBounds{m_options.connectBound, m_options.readBound, m_options.answerBound},
+        [kind = m_state.RequestKind, plate = ExpectedPlateText()](std::string_view answer) {
+            return ScrapeAnswer(kind, answer, plate);
+        },
         [&view = m_view] { view.RequestQueryTick(); });
 }
 
 // The outcome of the request that was in flight.
-void QueryEngine::FinishExchange(TransferResult result) {
+void QueryEngine::FinishExchange(PendingExchange::Outcome outcome) {
     using Outcome = TransferResult::Outcome;
+    TransferResult& result = outcome.transfer;
     switch (result.outcome) {
         case Outcome::NoSocket:
-            return Halt(QueryHalt::Cause::NoSocket);  // with Busy on
+            return Halt({.cause = QueryHalt::Cause::NoSocket});  // with Busy on
         case Outcome::LookupFailed:
-            return Halt(QueryHalt::Cause::LookupFailed);
+            return Halt({.cause = QueryHalt::Cause::LookupFailed});
         case Outcome::TlsFailed:
-            return Halt(QueryHalt::Cause::TlsFailed, {}, {}, std::move(result.tls));
+            return Halt({.cause = QueryHalt::Cause::TlsFailed, .tls = std::move(result.tls)});
         case Outcome::ConnectFailed:
         case Outcome::ProxyRefused:  // logged with the proxy's status code as the number
             return ConnectionFailed(result.error);
@@ -183,7 +187,7 @@ void QueryEngine::FinishExchange(TransferResult result) {
             if (m_record.outcome != QueryOutcome::Running) {
                 m_writer.SetOutcome(QueryOutcome::Running);
             }
-            return HandleResponse(result.answer);
+            return HandleScraped(outcome.answer);
     }
 }
 
@@ -202,17 +206,28 @@ void QueryEngine::ConnectionFailed(int error) {
 
 // The answers: which page each holds, what is taken from it, where the query goes.
 
-// An error while a page is taken apart halts the query with it, and goes on to the caller.
 void QueryEngine::HandleResponse(std::string_view answer) {
+    HandleScraped(ScrapeAnswer(m_state.RequestKind, answer, ExpectedPlateText()));
+}
+
+// The plate as the site prints it, which the vehicle page is looked for by: as it was sent
+// (trimmed), and upper-cased.
+std::string QueryEngine::ExpectedPlateText() const {
+    const QueryInputs& inputs = m_record.inputs;
+    return inputs.provinceText + AsciiUpper(Trim(inputs.plate));
+}
+
+// An error while a page's rows are shown halts the query with it, and goes on to the caller.
+void QueryEngine::HandleScraped(const ScrapedAnswer& answer) {
     try {
-        HandlePage(TrimRight(answer));
+        HandlePage(answer);
     } catch (const std::exception& error) {
-        Halt(QueryHalt::Cause::Error, {}, error.what());
+        Halt({.cause = QueryHalt::Cause::Error, .error = error.what()});
         throw;
     }
 }
 
-void QueryEngine::HandlePage(std::string_view answer) {
+void QueryEngine::HandlePage(const ScrapedAnswer& answer) {
     switch (m_state.RequestKind) {
         case Stage::Portal:
             m_state.Busy = false;
@@ -230,41 +245,38 @@ void QueryEngine::HandlePage(std::string_view answer) {
     }
 }
 
-void QueryEngine::HandleVehiclePage(std::string_view answer) {
-    // The plate is looked for as it was sent: trimmed, and upper-cased as the site prints it.
-    const QueryInputs& inputs = m_record.inputs;
-    m_state.PlateText = inputs.provinceText + AsciiUpper(Trim(inputs.plate));
-    const auto vehicle = ScrapeVehicle(answer, m_state.PlateText);
-    if (!vehicle) {
-        return Halt(QueryHalt::Cause::PageNotRecognised, answer);
+void QueryEngine::HandleVehiclePage(const ScrapedAnswer& answer) {
+    m_state.PlateText = ExpectedPlateText();
+    if (!answer.vehicle) {
+        return HaltAtPage(answer);
     }
-    const bool unprocessed = ShowVehicle(m_writer, m_state.PlateText, *vehicle);
-    m_writer.AppendLogLine(Stamp() + "，系统提示：" + *vehicle);
+    const bool unprocessed = ShowVehicle(m_writer, m_state.PlateText, *answer.vehicle);
+    m_writer.AppendLogLine(Stamp() + "，系统提示：" + *answer.vehicle);
     if (!unprocessed) {
         EndQuery();
         return;
     }
-    m_state.VehicleFormFields = ScrapeHiddenFormValues(answer);
-    m_state.SessionCookie = ScrapeSessionCookie(answer);
+    m_state.VehicleFormFields = answer.hidden;
+    m_state.SessionCookie = answer.cookie;
     m_state.Busy = false;
     m_state.QueryStage = Stage::ViolationList;
 }
 
-void QueryEngine::HandleViolationList(std::string_view answer) {
-    auto list = ScrapeViolationList(answer);
-    if (!list) {
-        return Halt(QueryHalt::Cause::PageNotRecognised, answer);
+void QueryEngine::HandleViolationList(const ScrapedAnswer& answer) {
+    if (!answer.violations) {
+        return HaltAtPage(answer);
     }
+    const std::vector<ListedViolation>& list = *answer.violations;
     m_state.DetailPaths.clear();
-    for (const ListedViolation& row : *list) {
+    for (const ListedViolation& row : list) {
         m_state.DetailPaths.push_back(row.detailPath);
     }
     m_state.DetailPath = m_state.DetailPaths.front();
     m_wantedDetail = 0;
     m_selectedDetail = false;
-    m_writer.KeepDetails(list->size());
+    m_writer.KeepDetails(list.size());
     // Each row is logged and shown in turn: one with too few fields stops the list there.
-    for (const ListedViolation& row : *list) {
+    for (const ListedViolation& row : list) {
         m_writer.AppendLogLine(Stamp() + "，系统提示：" + row.violation);
         ShowViolation(m_writer, row.violation);
     }
@@ -272,14 +284,13 @@ void QueryEngine::HandleViolationList(std::string_view answer) {
     m_state.QueryStage = Stage::ViolationDetail;
 }
 
-void QueryEngine::HandleViolationDetail(std::string_view answer) {
-    const auto detail = ScrapeViolationDetail(answer);
-    if (!detail) {
-        return Halt(QueryHalt::Cause::PageNotRecognised, answer);
+void QueryEngine::HandleViolationDetail(const ScrapedAnswer& answer) {
+    if (!answer.detail) {
+        return HaltAtPage(answer);
     }
-    m_writer.AppendLogLine(Stamp() + "，系统提示：" + *detail);
+    m_writer.AppendLogLine(Stamp() + "，系统提示：" + *answer.detail);
     m_writer.ClearRows(ResultTable::ViolationDetail);
-    ShowViolationDetail(m_writer, *detail);
+    ShowViolationDetail(m_writer, *answer.detail);
     m_writer.KeepDetailOf(m_wantedDetail);
     EndQuery();
 }
@@ -313,34 +324,20 @@ void QueryEngine::EndQuery() {
     m_writer.SetOutcome(QueryOutcome::Done);
 }
 
-namespace {
-
-// Where an answer that redirects (status 3xx) says the page has gone; empty for any other.
-std::string RedirectTarget(std::string_view answer) {
-    const std::string_view status = FirstLine(answer);
-    const std::size_t code = status.find(' ');
-    if (!status.starts_with("HTTP/") || code == std::string_view::npos ||
-        status.substr(code + 1, 1) != "3") {
-        return {};
-    }
-    const std::vector<std::string_view> locations = HeaderValues(answer, "Location");
-    return locations.empty() ? std::string() : std::string(Trim(locations.front()));
+// The page `answer` holds is not the one its request asked for.
+void QueryEngine::HaltAtPage(const ScrapedAnswer& answer) {
+    Halt({.cause = QueryHalt::Cause::PageNotRecognised,
+          .statusLine = answer.statusLine,
+          .location = answer.location});
 }
 
-}  // namespace
-
-// The query can go no further until the next one: Busy stays on. `answer` is the page that was
-// not recognised. Unless the error box says why, the log's last line does.
-void QueryEngine::Halt(QueryHalt::Cause cause, std::string_view answer, std::string error,
-                       platform::TlsOutcome tls) {
-    const bool tlsFailed = cause == QueryHalt::Cause::TlsFailed;
-    QueryHalt halt{.cause = cause,
-                   .stage = m_state.RequestKind,
-                   .statusLine = std::string(FirstLine(answer)),
-                   .location = RedirectTarget(answer),
-                   .error = std::move(error),
-                   .tls = std::move(tls),
-                   .tlsName = tlsFailed ? m_target.tlsName : std::string()};
+// The query can go no further until the next one: Busy stays on. Unless the error box says why,
+// the log's last line does.
+void QueryEngine::Halt(QueryHalt halt) {
+    halt.stage = m_state.RequestKind;
+    if (halt.cause == QueryHalt::Cause::TlsFailed) {
+        halt.tlsName = m_target.tlsName;
+    }
     if (const std::string reason = HaltReasonText(halt, m_record.host); !reason.empty()) {
         m_writer.AppendLogLine(Stamp() + std::string(kHaltMark) + reason);
     }

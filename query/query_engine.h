@@ -54,8 +54,9 @@ public:
     // cannot be trusted, halts it.
     void Exchange(const SiteHost& host, std::string_view request);
     // Takes a whole answer (UTF-8) apart according to RequestKind and moves the query on; an
-    // answer that is not the page expected halts it. Throws ListIndexError when a scraped text
-    // has too few fields; the query then halts with that error.
+    // answer that is not the page expected halts it. (An answer that arrives from an exchange
+    // has been taken apart on the exchange's thread already; only its rows are shown here.) Throws
+    // ListIndexError when a scraped text has too few fields; the query then halts with that error.
     void HandleResponse(std::string_view answer);
 
     // Asks for the detail of the violation at `index` of the violation table, once the list has
@@ -78,18 +79,20 @@ private:
     void SendVehicleRequest();
     void SendViolationListRequest();
     void SendViolationDetailRequest();
-    void HandleVehiclePage(std::string_view answer);
-    void HandleViolationList(std::string_view answer);
-    void HandleViolationDetail(std::string_view answer);
-    void HandlePage(std::string_view answer);
+    std::string ExpectedPlateText() const;
+    void HandleScraped(const ScrapedAnswer& answer);
+    void HandlePage(const ScrapedAnswer& answer);
+    void HandleVehiclePage(const ScrapedAnswer& answer);
+    void HandleViolationList(const ScrapedAnswer& answer);
+    void HandleViolationDetail(const ScrapedAnswer& answer);
     void EndQuery();
-    void Halt(QueryHalt::Cause cause, std::string_view answer = {}, std::string error = {},
-              platform::TlsOutcome tls = {});
+    void HaltAtPage(const ScrapedAnswer& answer);
+    void Halt(QueryHalt halt);
     // Where a request to `host` goes: QUORVIN_SITE's address directly, or the host itself,
     // through the proxy the user or the system names for it.
     TransferTarget TargetFor(const SiteHost& host) const;
     void StartExchange(TransferTarget target, std::string_view request);
-    void FinishExchange(TransferResult result);
+    void FinishExchange(PendingExchange::Outcome outcome);
     void ConnectionFailed(int error);
 
     QueryView& m_view;

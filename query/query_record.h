@@ -46,9 +46,9 @@ struct QueryHalt {
     };
     Cause cause = Cause::None;
     Stage stage = Stage::None;   // the request whose exchange or answer halted the query
-    std::string statusLine;      // PageNotRecognised: the answer's first line
-    std::string location;        // PageNotRecognised: where a redirect says the page has gone
-    std::string error;           // Error: the message, as the error box shows it
+    std::string statusLine{};    // PageNotRecognised: the answer's first line
+    std::string location{};      // PageNotRecognised: where a redirect says the page has gone
+    std::string error{};         // Error: the message, as the error box shows it
     platform::TlsOutcome tls{};  // TlsFailed: why, and the TLS library's words
     std::string tlsName{};       // TlsFailed: the host name the certificate had to be for
 };

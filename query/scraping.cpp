@@ -177,4 +177,48 @@ std::optional<std::string> ScrapeViolationDetail(std::string_view page) {
     return Clean(ExtractBetween(kDetailStart, "</table>", page), kDetailSteps);
 }
 
+namespace {
+
+// Where an answer that redirects (status 3xx) says the page has gone; empty for any other.
+std::string RedirectTarget(std::string_view answer) {
+    const std::string_view status = FirstLine(answer);
+    const std::size_t code = status.find(' ');
+    if (!status.starts_with("HTTP/") || code == std::string_view::npos ||
+        status.substr(code + 1, 1) != "3") {
+        return {};
+    }
+    const std::vector<std::string_view> locations = HeaderValues(answer, "Location");
+    return locations.empty() ? std::string() : std::string(Trim(locations.front()));
+}
+
+}  // namespace
+
+ScrapedAnswer ScrapeAnswer(Stage kind, std::string_view answer, std::string_view plateText) {
+    answer = TrimRight(answer);
+    ScrapedAnswer scraped;
+    scraped.kind = kind;
+    scraped.statusLine = std::string(FirstLine(answer));
+    scraped.location = RedirectTarget(answer);
+    switch (kind) {
+        case Stage::Vehicle:
+            scraped.vehicle = ScrapeVehicle(answer, plateText);
+            if (scraped.vehicle) {
+                scraped.hidden = ScrapeHiddenFormValues(answer);
+                scraped.cookie = ScrapeSessionCookie(answer);
+            }
+            break;
+        case Stage::ViolationList:
+            scraped.violations = ScrapeViolationList(answer);
+            break;
+        case Stage::ViolationDetail:
+            scraped.detail = ScrapeViolationDetail(answer);
+            break;
+        case Stage::Portal:
+        case Stage::None:
+        case Stage::Done:
+            break;
+    }
+    return scraped;
+}
+
 }  // namespace quorvin

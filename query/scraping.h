@@ -47,4 +47,20 @@ std::optional<std::vector<ListedViolation>> ScrapeViolationList(std::string_view
 // "违 法 行 为 详 细 信 息".
 std::optional<std::string> ScrapeViolationDetail(std::string_view page);
 
+// An answer taken apart for the page its request asked for (`kind`, as RequestKind): what the
+// engine needs of it, cut by the functions above, and the answer's first line and a redirect's
+// target for a query that halts there. Pure, so that a long answer can be cut off the window's
+// thread. `plateText` is the plate the vehicle page is looked for by.
+struct ScrapedAnswer {
+    Stage kind = Stage::None;
+    std::string statusLine;              // the answer's first line
+    std::string location;                // where an answer with a 3xx status says the page has gone
+    std::optional<std::string> vehicle;  // the vehicle page's cleaned text, when recognised
+    HiddenFormValues hidden;             // of the vehicle page
+    std::string cookie;                  // of the vehicle page
+    std::optional<std::vector<ListedViolation>> violations;  // the list, when recognised
+    std::optional<std::string> detail;                       // the detail, when recognised
+};
+ScrapedAnswer ScrapeAnswer(Stage kind, std::string_view answer, std::string_view plateText);
+
 }  // namespace quorvin
