@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Starts the stand-in site (a Linux program) for the Windows programs' tests under Wine, and
-# stops it: standin_fixture.sh start PROGRAM FOLDER | stop FOLDER. The port goes to
+# stops it: standin_fixture.sh start PROGRAM FOLDER [ARGUMENT...] | stop FOLDER, the arguments
+# going to the site (--tls-certificate FILE --tls-key FILE for https). The port goes to
 # FOLDER/standin.port; the site stops by itself after 600 s should nobody stop it.
 set -euo pipefail
 case "$1" in
 start)
     mkdir -p "$3"
     rm -f "$3/standin.port"
-    setsid "$2" --port 0 --lifetime 600 >"$3/standin.port" 2>"$3/standin.log" </dev/null &
+    setsid "$2" --port 0 --lifetime 600 "${@:4}" >"$3/standin.port" 2>"$3/standin.log" </dev/null &
     echo $! >"$3/standin.pid"
     for _ in $(seq 100); do
         [ -s "$3/standin.port" ] && exit 0

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # A Windows program of ours is one self-contained program: it imports no DLL beyond Windows' own
-# (those below, and any more of them named after the build type), and a release build stays
-# under 2 MB.
+# (those below, TLS through Schannel among them, and any more of them named after the build
+# type), and a release build stays under 2 MB.
 # Usage: windows_program_test.sh EXE OBJDUMP BUILD_TYPE [WINDOWS_DLL...]
 set -euo pipefail
 exe=$1
 objdump=$2
 name=$(basename "$exe")
-allowed="KERNEL32.dll USER32.dll GDI32.dll COMCTL32.dll WS2_32.dll msvcrt.dll ADVAPI32.dll ${*:4}"
+allowed="KERNEL32.dll USER32.dll GDI32.dll COMCTL32.dll WS2_32.dll msvcrt.dll ADVAPI32.dll"
+allowed="$allowed Secur32.dll CRYPT32.dll ${*:4}"
 status=0
 for dll in $("$objdump" -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: //p'); do
     case " $allowed " in

@@ -83,6 +83,14 @@ std::vector<std::string> TlsLoopbackServer::Requests() const {
     return m_requests;
 }
 
+int TlsLoopbackServer::Connections() const {
+    return m_connections;
+}
+
+int TlsLoopbackServer::Sessions() const {
+    return m_sessions;
+}
+
 void TlsLoopbackServer::Serve() {
     while (!m_stop) {
         if (!loopback::Readable(m_listener, 20ms)) {

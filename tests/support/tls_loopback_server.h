@@ -1,7 +1,8 @@
-// A TLS server on 127.0.0.1 for tests (OpenSSL, POSIX): it serves one certificate, and answers
-// each connection whose handshake succeeds with the next scripted reply (the last one repeats)
-// once it has read the request. It records every request as it arrived inside the session, and
-// stops and joins its thread when it is destroyed, so no test leaves it running. Every wait is
+// A TLS server on 127.0.0.1 for tests (OpenSSL; under Wine, whose Schannel serves no TLS, the
+// same server run by a Linux helper: windows/tls_loopback_server.cpp): it serves one certificate,
+// and answers each connection whose handshake succeeds with the next scripted reply (the last one
+// repeats) once it has read the request. It records every request as it arrived inside the session,
+// and stops and joins its thread when it is destroyed, so no test leaves it running. Every wait is
 // bounded.
 #pragma once
 
@@ -28,8 +29,8 @@ public:
 
     int Port() const { return m_port; }
     // Connections accepted, and those whose handshake succeeded.
-    int Connections() const { return m_connections; }
-    int Sessions() const { return m_sessions; }
+    int Connections() const;
+    int Sessions() const;
     // The requests read in the sessions so far, in order; bytes that came after a failed
     // handshake are not requests and are not recorded.
     std::vector<std::string> Requests() const;
