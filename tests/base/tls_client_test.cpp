@@ -99,30 +99,30 @@ TEST_P(Handshakes, EndAsTheCertificateAllows) {
 INSTANTIATE_TEST_SUITE_P(
     TlsClient, Handshakes,
     ::testing::Values(
-        HandshakeCase{"its name, its CA from the file", "site", kName, "ca.crt", TlsFailure::None},
-        HandshakeCase{"its other name", "site", "portal.quorvin-test.example", "ca.crt",
+        HandshakeCase{"its name, its CA from the file", "site", kName, "ca.pem", TlsFailure::None},
+        HandshakeCase{"its other name", "site", "portal.quorvin-test.example", "ca.pem",
                       TlsFailure::None},
-        HandshakeCase{"its address", "site", "127.0.0.1", "ca.crt", TlsFailure::None},
+        HandshakeCase{"its address", "site", "127.0.0.1", "ca.pem", TlsFailure::None},
         HandshakeCase{"no CA file", "site", kName, "", TlsFailure::Untrusted},
-        HandshakeCase{"a CA file of another CA", "site", kName, "other-ca.crt",
+        HandshakeCase{"a CA file of another CA", "site", kName, "other-ca.pem",
                       TlsFailure::Untrusted},
         HandshakeCase{"a name it does not carry", "site", "elsewhere.quorvin-test.example",
-                      "ca.crt", TlsFailure::NameMismatch},
-        HandshakeCase{"a certificate for another name", "other", kName, "ca.crt",
+                      "ca.pem", TlsFailure::NameMismatch},
+        HandshakeCase{"a certificate for another name", "other", kName, "ca.pem",
                       TlsFailure::NameMismatch},
-        HandshakeCase{"an address it does not carry", "other", "127.0.0.1", "ca.crt",
+        HandshakeCase{"an address it does not carry", "other", "127.0.0.1", "ca.pem",
                       TlsFailure::NameMismatch},
-        HandshakeCase{"expired", "expired", kName, "ca.crt", TlsFailure::Expired},
+        HandshakeCase{"expired", "expired", kName, "ca.pem", TlsFailure::Expired},
         HandshakeCase{"a CA file that is not there", "site", kName, "missing.crt",
                       TlsFailure::Handshake},
-        HandshakeCase{"TLS 1.1 and older alone", "old", kName, "ca.crt", TlsFailure::Handshake}),
+        HandshakeCase{"TLS 1.1 and older alone", "old", kName, "ca.pem", TlsFailure::Handshake}),
     testing::CaseName());
 
 TEST(TlsClient, ExchangesARequestAndItsAnswerUntilTheServerEndsTheSession) {
     const auto socket = Connected(SitePort("site"));
     TlsClient tls(*socket);
     const Deadline deadline = Clock::now() + 30s;
-    ASSERT_EQ(tls.Handshake(kName, Certificate("ca.crt"), deadline, {}).failure, TlsFailure::None);
+    ASSERT_EQ(tls.Handshake(kName, Certificate("ca.pem"), deadline, {}).failure, TlsFailure::None);
     tls.SendAll(Get("/hello.txt"), deadline, {});
     const std::string answer = ReadToEnd(tls, 64 * 1024);
     EXPECT_EQ(answer.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << answer;
@@ -134,7 +134,7 @@ TEST(TlsClient, ReceivesAnAnswerOfManyRecordsInSmallPieces) {
     const auto socket = Connected(SitePort("site"));
     TlsClient tls(*socket);
     const Deadline deadline = Clock::now() + 30s;
-    ASSERT_EQ(tls.Handshake("127.0.0.1", Certificate("ca.crt"), deadline, {}).failure,
+    ASSERT_EQ(tls.Handshake("127.0.0.1", Certificate("ca.pem"), deadline, {}).failure,
               TlsFailure::None);
     tls.SendAll(Get("/large.txt"), deadline, {});
     std::string expected;

@@ -25,7 +25,7 @@ write_config() {
     printf 'QueryHost=https://query.quorvin-test.example\r\n' >>"$work/$1.ini"
     [ -z "${2:-}" ] || printf 'CAFile=Z:%s\r\n' "$2" >>"$work/$1.ini"
 }
-write_config trusted "$site/certs/ca.crt"
+write_config trusted "$site/certs/ca.pem"
 write_config untrusted
 
 # query NAME CONFIG PORT: one vehicle, its JSON in $work/NAME.json; the exit status is echoed.

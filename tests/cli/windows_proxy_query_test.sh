@@ -52,6 +52,6 @@ while IFS='|' read -r name scheme port cafile asked; do
         { tail -n 20 "$proxy_folder/tinyproxy.log" >&2; fail "$name: the proxy was not asked \"$asked\""; }
 done <<CASES
 http|http|$plain||POST http://localhost:$plain/jgjww/wzcx/wzcx_preview.jsp HTTP/1.1
-https|https|$tls|$site/certs/ca.crt|CONNECT localhost:$tls HTTP/1.1
+https|https|$tls|$site/certs/ca.pem|CONNECT localhost:$tls HTTP/1.1
 CASES
 echo "$test_name: a plain site in the absolute form and an https site through a tunnel"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # TLS servers on loopback for the Windows programs' tests under Wine, which cannot start Linux
 # processes themselves: nginx from Debian, started by ctest before those tests and stopped after
-# them, one server for each certificate of test_certificates.sh (made into FOLDER/certs): "site",
-# "other" and "expired"; and "old", with site's certificate but TLS 1.0 and 1.1 alone. Each
+# them, one server for each certificate of tests/support/make_test_certificates.sh (made into
+# FOLDER/certs): "site" (server.pem), "other" (other-name.pem) and "expired" (expired.pem); and
+# "old", with site's certificate but TLS 1.0 and 1.1 alone. Each
 # serves FOLDER/www: hello.txt, and large.txt (200,000 bytes, "0123456789abcdef" over and over).
 # Their ports go to FOLDER/ports, a line "NAME PORT" each.
 # nginx stops by itself after 600 s should nobody stop it.
@@ -34,13 +35,18 @@ configure() {
     done
     local certificate protocols
     while read -r name port; do
-        certificate=$name protocols="TLSv1.2 TLSv1.3"
-        if [ "$name" = old ]; then
-            # OpenSSL's security level 0 lets these old protocols be spoken at all.
-            certificate=site protocols="TLSv1 TLSv1.1;\n        ssl_ciphers DEFAULT:@SECLEVEL=0"
-        fi
+        protocols="TLSv1.2 TLSv1.3"
+        case "$name" in
+            site) certificate=server.pem ;;
+            other) certificate=other-name.pem ;;
+            expired) certificate=expired.pem ;;
+            old)
+                # OpenSSL's security level 0 lets these old protocols be spoken at all.
+                certificate=server.pem
+                protocols="TLSv1 TLSv1.1;\n        ssl_ciphers DEFAULT:@SECLEVEL=0" ;;
+        esac
         printf '    server {\n        listen 127.0.0.1:%s ssl;\n' "$port"
-        printf '        ssl_certificate %s/certs/%s.crt;\n' "$dir" "$certificate"
+        printf '        ssl_certificate %s/certs/%s;\n' "$dir" "$certificate"
         printf '        ssl_certificate_key %s/certs/server.key;\n' "$dir"
         printf "        ssl_protocols $protocols;\n"
         printf '        root %s/www;\n    }\n' "$dir"
@@ -77,7 +83,7 @@ start)
     nginx=$2 dir=$(mkdir -p "$3" && cd "$3" && pwd)
     stop_nginx "$dir"
     rm -rf "$dir/certs" "$dir/www"
-    "$(dirname "$0")/test_certificates.sh" "$dir/certs" >"$dir/certs.log" 2>&1
+    "$(dirname "$0")/../support/make_test_certificates.sh" "$dir/certs" >"$dir/certs.log" 2>&1
     mkdir -p "$dir/www"
     printf 'hello over TLS\n' >"$dir/www/hello.txt"
     for _ in $(seq 12500); do printf '0123456789abcdef'; done >"$dir/www/large.txt"

@@ -21,8 +21,12 @@ using testing::LoopbackServer;
 using testing::RecordingView;
 using testing::Reply;
 
-// The abandon asked for: from then on the exchange is to close its socket and end its thread.
-constexpr auto kClosedWithin = 50ms;
+// The abandon asked for: from then on the exchange is to close its socket and end its thread at
+// once (it takes milliseconds), not at the end of its bounds (the read bound is 60 s) nor when
+// the site stops. The bound leaves room for a loaded machine and for Wine, where a snapshot of
+// the threads alone takes tens of milliseconds; it tells "at once" from "at a bound", and is no
+// measure of how fast.
+constexpr auto kClosedWithin = 2s;
 
 Reply StreamsWithoutEnd() {
     Reply reply{std::string(64 * 1024, 'x')};

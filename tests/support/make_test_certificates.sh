@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Makes the tests' certificates in FOLDER with the openssl program, every one for loopback
-# only: a private CA (ca.pem); signed by it, for portal.quorvin-test.example,
-# query.quorvin-test.example, 127.0.0.1 and ::1, a valid certificate (server.pem) and one that
-# expired long ago (expired.pem); one for another name (other-name.pem); and a self-signed one
-# for the same names (self-signed.pem). All share the key server.key.
+# only: a private CA (ca.pem) and another that signs nothing (other-ca.pem); signed by the first,
+# for portal.quorvin-test.example, query.quorvin-test.example, localhost (a name a proxy looks
+# up), 127.0.0.1 and ::1, a valid certificate (server.pem) and one that expired long ago
+# (expired.pem); one for another name (other-name.pem); and a self-signed one for the same names
+# (self-signed.pem). All share the key server.key.
 # Usage: make_test_certificates.sh FOLDER
 set -euo pipefail
 
@@ -13,7 +14,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # The names the certificates are for, read by the configuration below.
-export NAMES="DNS:portal.quorvin-test.example,DNS:query.quorvin-test.example,IP:127.0.0.1,IP:::1"
+export NAMES="DNS:portal.quorvin-test.example,DNS:query.quorvin-test.example,DNS:localhost"
+NAMES="$NAMES,IP:127.0.0.1,IP:::1"
 cat >"$work/ca.cnf" <<CONF
 [ca]
 default_ca = test_ca
@@ -45,6 +47,9 @@ quiet() { "$@" >"$work/log" 2>&1 || { cat "$work/log" >&2; exit 1; }; }
 
 quiet openssl req -x509 -newkey rsa:2048 -nodes -sha256 -days 3650 -subj "/CN=Quorvin Test CA" \
     -config "$work/ca.cnf" -extensions root -keyout "$work/ca.key" -out "$folder/ca.pem"
+quiet openssl req -x509 -newkey rsa:2048 -nodes -sha256 -days 3650 \
+    -subj "/CN=Quorvin Other Test CA" -config "$work/ca.cnf" -extensions root \
+    -keyout "$work/other-ca.key" -out "$folder/other-ca.pem"
 quiet openssl genpkey -algorithm RSA -pkeyopt rsa_keygen_bits:2048 -out "$folder/server.key"
 quiet openssl req -new -key "$folder/server.key" -subj "/CN=query.quorvin-test.example" \
     -out "$work/server.csr"
