@@ -28,6 +28,14 @@ std::string QueryEngine::Stamp() const {
     return LogStamp(m_options.clock());
 }
 
+// A page's notice in the log: the stamp, "，系统提示：" and the text taken from the page.
+std::string QueryEngine::Notice(std::string_view text) const {
+    std::string line = Stamp() + "，系统提示：";
+    line.reserve(line.size() + text.size());
+    line += text;
+    return line;
+}
+
 void QueryEngine::ResetQuery(QueryInputs inputs) {
     m_exchange.reset();
     m_record = QueryRecord{};
@@ -187,7 +195,7 @@ void QueryEngine::FinishExchange(PendingExchange::Outcome outcome) {
             if (m_record.outcome != QueryOutcome::Running) {
                 m_writer.SetOutcome(QueryOutcome::Running);
             }
-            return HandleScraped(outcome.answer);
+            return HandleScraped(std::move(outcome.answer));
     }
 }
 
@@ -218,7 +226,7 @@ std::string QueryEngine::ExpectedPlateText() const {
 }
 
 // An error while a page's rows are shown halts the query with it, and goes on to the caller.
-void QueryEngine::HandleScraped(const ScrapedAnswer& answer) {
+void QueryEngine::HandleScraped(ScrapedAnswer answer) {
     try {
         HandlePage(answer);
     } catch (const std::exception& error) {
@@ -227,7 +235,7 @@ void QueryEngine::HandleScraped(const ScrapedAnswer& answer) {
     }
 }
 
-void QueryEngine::HandlePage(const ScrapedAnswer& answer) {
+void QueryEngine::HandlePage(ScrapedAnswer& answer) {
     switch (m_state.RequestKind) {
         case Stage::Portal:
             m_state.Busy = false;
@@ -245,13 +253,16 @@ void QueryEngine::HandlePage(const ScrapedAnswer& answer) {
     }
 }
 
-void QueryEngine::HandleVehiclePage(const ScrapedAnswer& answer) {
+// The rows take the fields that were split on the exchange's thread; the notices are the cleaned
+// texts.
+void QueryEngine::HandleVehiclePage(ScrapedAnswer& answer) {
     m_state.PlateText = ExpectedPlateText();
     if (!answer.vehicle) {
         return HaltAtPage(answer);
     }
-    const bool unprocessed = ShowVehicle(m_writer, m_state.PlateText, *answer.vehicle);
-    m_writer.AppendLogLine(Stamp() + "，系统提示：" + *answer.vehicle);
+    const bool unprocessed =
+        ShowVehicle(m_writer, m_state.PlateText, std::move(answer.vehicleFields));
+    m_writer.AppendLogLine(Notice(*answer.vehicle));
     if (!unprocessed) {
         EndQuery();
         return;
@@ -262,7 +273,7 @@ void QueryEngine::HandleVehiclePage(const ScrapedAnswer& answer) {
     m_state.QueryStage = Stage::ViolationList;
 }
 
-void QueryEngine::HandleViolationList(const ScrapedAnswer& answer) {
+void QueryEngine::HandleViolationList(ScrapedAnswer& answer) {
     if (!answer.violations) {
         return HaltAtPage(answer);
     }
@@ -276,21 +287,21 @@ void QueryEngine::HandleViolationList(const ScrapedAnswer& answer) {
     m_selectedDetail = false;
     m_writer.KeepDetails(list.size());
     // Each row is logged and shown in turn: one with too few fields stops the list there.
-    for (const ListedViolation& row : list) {
-        m_writer.AppendLogLine(Stamp() + "，系统提示：" + row.violation);
-        ShowViolation(m_writer, row.violation);
+    for (std::size_t row = 0; row < list.size(); ++row) {
+        m_writer.AppendLogLine(Notice(list[row].violation));
+        ShowViolation(m_writer, std::move(answer.violationFields[row]));
     }
     m_state.Busy = false;
     m_state.QueryStage = Stage::ViolationDetail;
 }
 
-void QueryEngine::HandleViolationDetail(const ScrapedAnswer& answer) {
+void QueryEngine::HandleViolationDetail(ScrapedAnswer& answer) {
     if (!answer.detail) {
         return HaltAtPage(answer);
     }
-    m_writer.AppendLogLine(Stamp() + "，系统提示：" + *answer.detail);
+    m_writer.AppendLogLine(Notice(*answer.detail));
     m_writer.ClearRows(ResultTable::ViolationDetail);
-    ShowViolationDetail(m_writer, *answer.detail);
+    ShowViolationDetail(m_writer, std::move(answer.detailFields));
     m_writer.KeepDetailOf(m_wantedDetail);
     EndQuery();
 }

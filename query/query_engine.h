@@ -75,16 +75,17 @@ public:
 
 private:
     std::string Stamp() const;
+    std::string Notice(std::string_view text) const;
     void SendPortalRequest();
     void SendVehicleRequest();
     void SendViolationListRequest();
     void SendViolationDetailRequest();
     std::string ExpectedPlateText() const;
-    void HandleScraped(const ScrapedAnswer& answer);
-    void HandlePage(const ScrapedAnswer& answer);
-    void HandleVehiclePage(const ScrapedAnswer& answer);
-    void HandleViolationList(const ScrapedAnswer& answer);
-    void HandleViolationDetail(const ScrapedAnswer& answer);
+    void HandleScraped(ScrapedAnswer answer);
+    void HandlePage(ScrapedAnswer& answer);
+    void HandleVehiclePage(ScrapedAnswer& answer);
+    void HandleViolationList(ScrapedAnswer& answer);
+    void HandleViolationDetail(ScrapedAnswer& answer);
     void EndQuery();
     void HaltAtPage(const ScrapedAnswer& answer);
     void Halt(QueryHalt halt);

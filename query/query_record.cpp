@@ -9,18 +9,19 @@ int RecordWriter::AddRow(ResultTable table) {
     return static_cast<int>(rows.size()) - 1;
 }
 
-void RecordWriter::SetCaption(ResultTable table, int row, const std::string& text) {
-    RowAt(table, row).front() = text;
-    m_view.CellSet(table, row, 0, text);
+void RecordWriter::SetCaption(ResultTable table, int row, std::string text) {
+    std::string& caption = RowAt(table, row).front();
+    caption = std::move(text);
+    m_view.CellSet(table, row, 0, caption);
 }
 
-void RecordWriter::AppendSubItem(ResultTable table, int row, const std::string& text) {
+void RecordWriter::AppendSubItem(ResultTable table, int row, std::string text) {
     Row& cells = RowAt(table, row);
     if (cells.size() >= static_cast<std::size_t>(kColumnCount)) {
         return;
     }
-    cells.push_back(text);
-    m_view.CellSet(table, row, static_cast<int>(cells.size()) - 1, text);
+    cells.push_back(std::move(text));
+    m_view.CellSet(table, row, static_cast<int>(cells.size()) - 1, cells.back());
 }
 
 void RecordWriter::ClearRows(ResultTable table) {
@@ -40,12 +41,12 @@ void RecordWriter::KeepDetailOf(int violation) {
     }
 }
 
-void RecordWriter::AppendLogLine(const std::string& line) {
-    m_record.log.push_back(line);
+void RecordWriter::AppendLogLine(std::string line) {
+    m_record.log.push_back(std::move(line));
     if (m_record.log.size() > static_cast<std::size_t>(kLogLineLimit)) {
         m_record.log.pop_front();
     }
-    m_view.LogLineAdded(line);
+    m_view.LogLineAdded(m_record.log.back());
 }
 
 void RecordWriter::SetOutcome(QueryOutcome outcome, QueryHalt halt) {

@@ -203,15 +203,24 @@ ScrapedAnswer ScrapeAnswer(Stage kind, std::string_view answer, std::string_view
         case Stage::Vehicle:
             scraped.vehicle = ScrapeVehicle(answer, plateText);
             if (scraped.vehicle) {
+                scraped.vehicleFields = SplitFields(*scraped.vehicle);
                 scraped.hidden = ScrapeHiddenFormValues(answer);
                 scraped.cookie = ScrapeSessionCookie(answer);
             }
             break;
         case Stage::ViolationList:
             scraped.violations = ScrapeViolationList(answer);
+            if (scraped.violations) {
+                for (const ListedViolation& row : *scraped.violations) {
+                    scraped.violationFields.push_back(SplitFields(row.violation));
+                }
+            }
             break;
         case Stage::ViolationDetail:
             scraped.detail = ScrapeViolationDetail(answer);
+            if (scraped.detail) {
+                scraped.detailFields = SplitFields(*scraped.detail);
+            }
             break;
         case Stage::Portal:
         case Stage::None:
