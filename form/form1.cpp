@@ -8,6 +8,7 @@
 #include "base/text.h"
 #include "form/clock_rule.h"
 #include "form/copy_rows.h"
+#include "form/elided_text.h"
 #include "form/error_text.h"
 #include "form/form_texts.h"
 #include "query/tables.h"
@@ -51,7 +52,12 @@ void Form1::FormCreate() {
 }
 
 void Form1::FormShow() {
-    RunGuarded([this] { m_controls.FocusEdit(Edit::Edit1); });
+    RunGuarded([this] {
+        if (!m_controls.AnotherCopyOpen()) {
+            m_controls.CenterOnScreen();
+        }
+        m_controls.FocusEdit(Edit::Edit1);
+    });
 }
 
 void Form1::FormCloseQuery(bool& CanClose) {
@@ -135,10 +141,41 @@ void Form1::Timer2Timer() {
 
 void Form1::ListViewCopy(ResultTable table) {
     RunGuarded([this, table] {
-        if (const Rows rows = m_controls.SelectedRows(table); !rows.empty()) {
+        const std::vector<Row>& shown = Record().Rows(table);
+        Rows rows;
+        for (const int index : RowsToCopy(table)) {
+            const Row& row = shown[static_cast<std::size_t>(index)];
+            std::vector<std::string>& cells = rows.emplace_back(kColumnCount);
+            for (std::size_t column = 0; column < row.size() && column < cells.size(); ++column) {
+                cells[column] = ShownText(row[column]);
+            }
+        }
+        if (!rows.empty()) {
             m_controls.SetClipboardText(CopyText(rows));
         }
     });
+}
+
+bool Form1::ListViewCanCopy(ResultTable table) const {
+    return !RowsToCopy(table).empty();
+}
+
+void Form1::ListViewEnter(ResultTable table) {
+    RunGuarded([this, table] {
+        if (!Record().Rows(table).empty() && m_controls.FocusedRow(table) < 0) {
+            m_controls.FocusRow(table, 0);
+        }
+    });
+}
+
+std::vector<int> Form1::RowsToCopy(ResultTable table) const {
+    std::vector<int> rows = m_controls.SelectedRows(table);
+    if (rows.empty() && m_controls.FocusedRow(table) >= 0) {
+        rows.push_back(m_controls.FocusedRow(table));
+    }
+    const auto shown = static_cast<int>(Record().Rows(table).size());
+    std::erase_if(rows, [shown](int row) { return row < 0 || row >= shown; });
+    return rows;
 }
 
 void Form1::ListView2SelectItem(int row) {
@@ -178,11 +215,11 @@ void Form1::RowsCleared(ResultTable table) {
 }
 
 void Form1::CellSet(ResultTable table, int row, int column, const std::string& text) {
-    m_controls.SetCell(table, row, column, ShownText(text));
+    m_controls.SetCell(table, row, column, ShownText(ElidedText(text)));
 }
 
 void Form1::LogLineAdded(const std::string& line) {
-    m_controls.AppendLogLine(ShownText(line));
+    m_controls.AppendLogLine(ShownText(ElidedText(line)));
 }
 
 void Form1::OutcomeChanged(const QueryRecord& record) {

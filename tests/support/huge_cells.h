@@ -1,0 +1,25 @@
+// The site's pages with huge cells, for the tests and benchmarks of what the windows and
+// quorvin-query make of them: the fixtures' vehicle, list and detail pages, each with two of its
+// cells filled with the same long text.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace quorvin::testing {
+
+// A cell's text of `bytes` bytes in code page 936 (Chinese characters and digits, without any
+// blank or separator), as the program takes it: UTF-8.
+std::string HugeCellText(std::size_t bytes);
+
+// The answers (code page 936 bytes) to the vehicle, list and detail requests of 京 A12345: the
+// vehicle's plate type and colour, the first violation's place and act, and the detail's act and
+// legal basis are each HugeCellText(cellBytes).
+struct HugeCellPages {
+    std::string vehicle;
+    std::string list;
+    std::string detail;
+};
+HugeCellPages MakeHugeCellPages(std::size_t cellBytes);
+
+}  // namespace quorvin::testing
