@@ -1,6 +1,6 @@
-// The window's event loop during a whole query against a site that takes 2 s for each page:
-// the longest stretch in which it could not take an event (the longest gap between the beats of
-// a 1 ms timer), with the real Form1, offscreen.
+// The window's event loop during a whole query: the longest stretch in which it could not take
+// an event (the longest gap between the beats of a 1 ms timer), with the real Form1, offscreen;
+// against a site that takes 2 s for each page, and against one whose pages hold 15 MiB cells.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -15,7 +15,9 @@
 #include "app/application.h"
 #include "app/tform1.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/huge_cells.h"
 #include "tests/support/loopback_server.h"
+#include "tests/support/peak_memory.h"
 
 namespace quorvin {
 namespace {
@@ -26,18 +28,15 @@ testing::Reply Slow(std::string bytes) {
     return reply;
 }
 
-void LongestStallDuringASlowQuery(benchmark::State& state) {
+// The longest stall of the window's event loop, from the click to the query's end, against a
+// site that gives `replies`.
+void MeasureLongestStall(benchmark::State& state, std::vector<testing::Reply> replies) {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     int argc = 1;
     char name[] = "quorvin-bench";
     char* argv[] = {name, nullptr};
     app::Application application(argc, argv);
-    testing::LoopbackServer site({
-        Slow("HTTP/1.1 200 OK\r\n\r\n"),
-        Slow(testing::ReadFixture("pages/vehicle_unprocessed.http")),
-        Slow(testing::ReadFixture("pages/violation_list.http")),
-        Slow(testing::ReadFixture("pages/violation_detail.http")),
-    });
+    testing::LoopbackServer site(std::move(replies));
     QTemporaryDir folder;
     EngineOptions options;
     options.site = SiteAddress{"127.0.0.1", site.Port()};
@@ -65,8 +64,28 @@ void LongestStallDuringASlowQuery(benchmark::State& state) {
         QApplication::exec();
         state.counters["longest_stall_ms"] = static_cast<double>(longest) / 1e6;
     }
+    state.counters["peak_resident_mb"] =
+        static_cast<double>(testing::PeakResidentBytes()) / (1024.0 * 1024.0);
+}
+
+void LongestStallDuringASlowQuery(benchmark::State& state) {
+    MeasureLongestStall(state, {
+                                   Slow("HTTP/1.1 200 OK\r\n\r\n"),
+                                   Slow(testing::ReadFixture("pages/vehicle_unprocessed.http")),
+                                   Slow(testing::ReadFixture("pages/violation_list.http")),
+                                   Slow(testing::ReadFixture("pages/violation_detail.http")),
+                               });
 }
 BENCHMARK(LongestStallDuringASlowQuery)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// Each page of the query (a 30 MiB answer) holds two cells of 15 MiB. Its peak memory is the
+// process's: run it alone (--benchmark_filter=HugeCells) for the window's own.
+void LongestStallWithHugeCells(benchmark::State& state) {
+    const testing::HugeCellPages pages = testing::MakeHugeCellPages(15 << 20);
+    MeasureLongestStall(
+        state, {{"HTTP/1.1 200 OK\r\n\r\n"}, {pages.vehicle}, {pages.list}, {pages.detail}});
+}
+BENCHMARK(LongestStallWithHugeCells)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace
 }  // namespace quorvin
