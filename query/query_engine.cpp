@@ -2,6 +2,8 @@
 // where each answer moves the query.
 #include "query/query_engine.h"
 
+#include <algorithm>
+
 #include "base/log_stamp.h"
 #include "base/text.h"
 #include "query/halt_notice.h"
@@ -15,6 +17,40 @@
 #include "query/site.h"
 
 namespace quorvin {
+namespace {
+
+// Of a page's text, a notice that keeps `characters` characters needs no more than four bytes
+// for each of them and one character more, which tells that the text goes on.
+std::size_t NoticeBytes(std::size_t characters) {
+    return 4 * characters + 4;
+}
+
+// What the exchange's thread hands over once it has taken an answer apart: the page's texts cut
+// to what the log's notices keep of them (`characters`; 0 keeps them whole), and the detail row's
+// copy for the record's details. So the window's thread neither copies nor frees the megabytes of
+// a long page; the rows' fields stay whole.
+ScrapedAnswer Handover(ScrapedAnswer scraped, std::size_t characters) {
+    const auto cut = [characters](std::string& text) {
+        if (characters > 0 && text.size() > NoticeBytes(characters)) {
+            text = text.substr(0, NoticeBytes(characters));
+        }
+    };
+    if (scraped.vehicle) {
+        cut(*scraped.vehicle);
+    }
+    if (scraped.violations) {
+        for (ListedViolation& row : *scraped.violations) {
+            cut(row.violation);
+        }
+    }
+    if (scraped.detail) {
+        cut(*scraped.detail);
+    }
+    scraped.detailKept = scraped.detailRow;
+    return scraped;
+}
+
+}  // namespace
 
 QueryEngine::QueryEngine(QueryView& view, EngineOptions options, QueryState state,
                          QueryInputs inputs)
@@ -28,12 +64,15 @@ std::string QueryEngine::Stamp() const {
     return LogStamp(m_options.clock());
 }
 
-// A page's notice in the log: the stamp, "，系统提示：" and the text taken from the page.
+// A page's notice in the log: the stamp, "，系统提示：" and the text taken from the page, cut
+// to logLineCharacters.
 std::string QueryEngine::Notice(std::string_view text) const {
     std::string line = Stamp() + "，系统提示：";
-    line.reserve(line.size() + text.size());
-    line += text;
-    return line;
+    const std::size_t keep = m_options.logLineCharacters;
+    if (keep == 0) {
+        return line.append(text);
+    }
+    return Elided(line.append(text.substr(0, std::min(text.size(), NoticeBytes(keep)))), keep);
 }
 
 void QueryEngine::ResetQuery(QueryInputs inputs) {
@@ -166,8 +205,9 @@ void QueryEngine::StartExchange(TransferTarget target, std::string_view request)
     m_exchange = std::make_unique<PendingExchange>(
         m_target, std::string(request),
         TransferBounds{m_options.connectBound, m_options.readBound, m_options.answerBound},
-        [kind = m_state.RequestKind, plate = ExpectedPlateText()](std::string_view answer) {
-            return ScrapeAnswer(kind, answer, plate);
+        [kind = m_state.RequestKind, plate = ExpectedPlateText(),
+         keep = m_options.logLineCharacters](std::string answer) {
+            return Handover(ScrapeAnswer(kind, std::move(answer), plate), keep);
         },
         [&view = m_view] { view.RequestQueryTick(); });
 }
@@ -215,7 +255,9 @@ void QueryEngine::ConnectionFailed(int error) {
 // The answers: which page each holds, what is taken from it, where the query goes.
 
 void QueryEngine::HandleResponse(std::string_view answer) {
-    HandleScraped(ScrapeAnswer(m_state.RequestKind, answer, ExpectedPlateText()));
+    HandleScraped(
+        Handover(ScrapeAnswer(m_state.RequestKind, std::string(answer), ExpectedPlateText()),
+                 m_options.logLineCharacters));
 }
 
 // The plate as the site prints it, which the vehicle page is looked for by: as it was sent
@@ -301,8 +343,8 @@ void QueryEngine::HandleViolationDetail(ScrapedAnswer& answer) {
     }
     m_writer.AppendLogLine(Notice(*answer.detail));
     m_writer.ClearRows(ResultTable::ViolationDetail);
-    ShowViolationDetail(m_writer, std::move(answer.detailFields));
-    m_writer.KeepDetailOf(m_wantedDetail);
+    ShowDetailRow(m_writer, std::move(answer.detailRow));
+    m_writer.KeepDetailOf(m_wantedDetail, std::move(answer.detailKept));
     EndQuery();
 }
 

@@ -33,11 +33,9 @@ void RecordWriter::KeepDetails(std::size_t violations) {
     m_record.details.assign(violations, Row{});
 }
 
-void RecordWriter::KeepDetailOf(int violation) {
-    const std::vector<Row>& shown = m_record.Rows(ResultTable::ViolationDetail);
-    if (violation >= 0 && static_cast<std::size_t>(violation) < m_record.details.size() &&
-        !shown.empty()) {
-        m_record.details[static_cast<std::size_t>(violation)] = shown.back();
+void RecordWriter::KeepDetailOf(int violation, Row row) {
+    if (violation >= 0 && static_cast<std::size_t>(violation) < m_record.details.size()) {
+        m_record.details[static_cast<std::size_t>(violation)] = std::move(row);
     }
 }
 

@@ -85,8 +85,9 @@ public:
     void ClearRows(ResultTable table);
     // Makes room for the details of `violations` violations, none read yet.
     void KeepDetails(std::size_t violations);
-    // Keeps the detail table's last row as the detail of the violation at `violation`.
-    void KeepDetailOf(int violation);
+    // Keeps `row` (the detail table's last row, as shown) as the detail of the violation at
+    // `violation`.
+    void KeepDetailOf(int violation, Row row);
     // Appends a line to the log; beyond kLogLineLimit lines the first goes.
     void AppendLogLine(std::string line);
     // The query's outcome, and why when it halted.

@@ -106,29 +106,43 @@ std::string SpacedDateTime(std::string_view time) {
 }
 
 void ShowViolationDetail(RecordWriter& rows, std::string_view text) {
-    ShowViolationDetail(rows, SplitFields(text));
+    ShowDetailRow(rows, DetailRow(SplitFields(text)));
 }
 
-void ShowViolationDetail(RecordWriter& rows, FieldList fields) {
-    std::array<std::string, kDetailLabels.size()> columns;
+// Each cell's value is taken from the last field whose label (its own, or that of the field with
+// a "：" before it) is the cell's; a field gives its value to one cell at most, so it is moved.
+Row DetailRow(FieldList fields) {
+    std::array<std::size_t, kDetailLabels.size()> source;  // the field a cell's value is in
+    source.fill(fields.size());
+    std::size_t labelled = fields.size();  // the last field with a "："
     std::string label;
-    std::string value;
-    for (std::string& field : fields) {
+    for (std::size_t i = 0; i < fields.size(); ++i) {
         // A field without "：" keeps the previous field's label and value.
-        if (const size_t colon = field.find(kColon); colon != std::string::npos) {
-            label = AsciiLower(std::string_view(field).substr(0, colon));
-            value = std::move(field.erase(0, colon + kColon.size()));
+        if (const size_t colon = fields[i].find(kColon); colon != std::string::npos) {
+            labelled = i;
+            label = AsciiLower(std::string_view(fields[i]).substr(0, colon));
         }
         for (size_t k = 0; k < kDetailLabels.size(); ++k) {
             if (label == kDetailLabels[k]) {
-                columns[k] = value;
+                source[k] = labelled;
             }
         }
     }
+    Row cells(kDetailLabels.size());
+    for (size_t k = 0; k < kDetailLabels.size(); ++k) {
+        if (source[k] < fields.size()) {
+            std::string& field = fields[source[k]];
+            cells[k] = std::move(field.erase(0, field.find(kColon) + kColon.size()));
+        }
+    }
+    return cells;
+}
+
+void ShowDetailRow(RecordWriter& rows, Row cells) {
     const int row = rows.AddRow(ResultTable::ViolationDetail);
-    rows.SetCaption(ResultTable::ViolationDetail, row, std::move(columns[0]));
-    for (size_t k = 1; k < columns.size(); ++k) {
-        rows.AppendSubItem(ResultTable::ViolationDetail, row, std::move(columns[k]));
+    rows.SetCaption(ResultTable::ViolationDetail, row, std::move(cells[0]));
+    for (size_t k = 1; k < cells.size(); ++k) {
+        rows.AppendSubItem(ResultTable::ViolationDetail, row, std::move(cells[k]));
     }
 }
 

@@ -50,6 +50,9 @@ std::string SpacedDateTime(std::string_view time);
 // Adds the detail row from cells "label：value" in any order: violation code, act, legal basis,
 // penalty points, fine. A column whose label is missing stays empty.
 void ShowViolationDetail(RecordWriter& rows, std::string_view text);
-void ShowViolationDetail(RecordWriter& rows, FieldList fields);
+// The same in two steps, the first of which a long answer's thread takes: the detail row's five
+// cells from the detail's field list (DetailRow), then that row added (ShowDetailRow).
+Row DetailRow(FieldList fields);
+void ShowDetailRow(RecordWriter& rows, Row cells);
 
 }  // namespace quorvin
