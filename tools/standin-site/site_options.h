@@ -2,6 +2,7 @@
 // authority's site. The default answers as that site does.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace quorvin::standin {
@@ -24,6 +25,10 @@ struct SiteOptions {
     bool routeCookie = false;
     // Every header name goes out in lower case ("set-cookie", "content-type").
     bool lowerCaseHeaders = false;
+    // When not 0, the vehicle's plate type and colour, each violation's place and handling state,
+    // and its detail's code and legal basis are each their own text repeated up to this many
+    // bytes on the page (HugeCellVehicle).
+    std::size_t cellBytes = 0;
 };
 
 }  // namespace quorvin::standin
