@@ -1,6 +1,8 @@
 #include "form/form1.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <system_error>
 
 #include "base/path_text.h"
 #include "base/platform/files.h"
@@ -17,10 +19,20 @@
 namespace quorvin::form {
 namespace {
 
+// A config.ini up to this size is read as a query starts, in well under a millisecond; a larger
+// one is read off the window's thread.
+constexpr std::uintmax_t kReadAtOnceBytes = 256 << 10;
+
 // The application's title, which the boxes carry as their caption: the executable's file
 // name without its extension (the window's own caption is kFormCaption).
 std::string ApplicationTitle() {
     return PathToUtf8(platform::ProgramPath().stem());
+}
+
+// The engine keeps no more of a log line than the window shows.
+EngineOptions WindowEngineOptions(EngineOptions options) {
+    options.logLineCharacters = kShownCharacters;
+    return options;
 }
 
 }  // namespace
@@ -29,7 +41,7 @@ Form1::Form1(Controls& controls, EngineOptions options, std::filesystem::path co
     : m_controls(controls),
       m_configPath(std::move(configPath)),
       m_now(options.clock),
-      m_engine(*this, std::move(options)) {}
+      m_engine(*this, WindowEngineOptions(std::move(options))) {}
 
 // Settings.
 
@@ -110,19 +122,52 @@ void Form1::SpeedButton1Click() {
             m_controls.ShowWarning(std::string(kWarningCaption), std::string(kInputWarning));
             return;
         }
-        m_engine.SetSiteHosts(ReadSiteHosts(m_configPath));
-        m_engine.ResetQuery(std::move(inputs));
-        for (const ResultTable table : kResultTables) {
-            m_controls.ClearRows(table);
+        std::error_code error;
+        if (const auto size = std::filesystem::file_size(m_configPath, error);
+            !error && size > kReadAtOnceBytes) {
+            m_readingFor = std::move(inputs);
+            m_siteRead = std::make_unique<PendingSiteRead>(m_configPath,
+                                                           [this] { m_controls.PostQueryTick(); });
+            ShowBusyPointer();
+            return;
         }
-        m_controls.ClearLog();
-        m_controls.StartQueryTick();
-        m_controls.ShowBusyPointer(true);
+        StartQuery(std::move(inputs), ReadSiteHosts(m_configPath));
     });
 }
 
+void Form1::StartQuery(QueryInputs inputs, SiteHosts hosts) {
+    m_engine.SetSiteHosts(std::move(hosts));
+    m_engine.ResetQuery(std::move(inputs));
+    for (const ResultTable table : kResultTables) {
+        m_controls.ClearRows(table);
+    }
+    m_controls.ClearLog();
+    m_controls.StartQueryTick();
+    m_queryUnderWay = true;
+    ShowBusyPointer();
+}
+
+// The tick that finds a large config.ini read does that alone: the query it starts sends its
+// first request at the next one.
 void Form1::Timer1Timer() {
+    if (m_siteRead && m_siteRead->Ready()) {
+        return FinishSiteRead();
+    }
     RunGuarded([this] { m_engine.Timer1Timer(); });
+}
+
+// A large config.ini's [Site] section has been read: the query asked for starts, or the error box
+// says which value was refused and the query under way, if any, goes on.
+void Form1::FinishSiteRead() {
+    const std::unique_ptr<PendingSiteRead> read = std::move(m_siteRead);
+    if (!RunGuarded([this, &read] { StartQuery(std::move(m_readingFor), read->Hosts()); })) {
+        ShowBusyPointer();
+    }
+}
+
+// "Working in the background" while a query is under way or its site's names are being read.
+void Form1::ShowBusyPointer() {
+    m_controls.ShowBusyPointer(m_queryUnderWay || m_siteRead != nullptr);
 }
 
 // Shows the time and wakes again just after the next second boundary.
@@ -182,7 +227,8 @@ void Form1::ListView2SelectItem(int row) {
     RunGuarded([this, row] {
         if (m_engine.SelectViolation(row)) {
             m_controls.StartQueryTick();
-            m_controls.ShowBusyPointer(true);
+            m_queryUnderWay = true;
+            ShowBusyPointer();
         }
     });
 }
@@ -225,7 +271,8 @@ void Form1::LogLineAdded(const std::string& line) {
 void Form1::OutcomeChanged(const QueryRecord& record) {
     if (record.Ended()) {
         m_controls.StopQueryTick();
-        m_controls.ShowBusyPointer(false);
+        m_queryUnderWay = false;
+        ShowBusyPointer();
     }
 }
 

@@ -10,11 +10,13 @@
 #include <exception>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "form/controls.h"
+#include "form/pending_site_read.h"
 #include "form/saved_inputs.h"
 #include "query/query_engine.h"
 #include "query/query_record.h"
@@ -47,6 +49,9 @@ public:
     void FormCloseQuery(bool& CanClose);
     void Edit1KeyPress(char16_t Key);
     void Edit2KeyPress(char16_t Key);
+    // Starts a query of the inputs with the site config.ini's [Site] section names; a refused
+    // value is said in the error box, and nothing else changes. A config.ini too large to read at
+    // once is read off the window's thread, and the query starts at the tick that finds it read.
     void SpeedButton1Click();
     void Timer1Timer();
     void Timer2Timer();
@@ -96,6 +101,9 @@ public:
 
 private:
     bool SaveOrAsk();
+    void StartQuery(QueryInputs inputs, SiteHosts hosts);
+    void FinishSiteRead();
+    void ShowBusyPointer();
     // The rows ListViewCopy copies, by their index in the table.
     std::vector<int> RowsToCopy(ResultTable table) const;
 
@@ -104,6 +112,9 @@ private:
     SavedInputs m_saved;  // what readconfig found
     std::function<std::chrono::system_clock::time_point()> m_now;
     QueryEngine m_engine;
+    bool m_queryUnderWay = false;                 // from its start until the engine stops the tick
+    std::unique_ptr<PendingSiteRead> m_siteRead;  // a large config.ini's, for the query asked for
+    QueryInputs m_readingFor;                     // which takes these inputs
 };
 
 template <typename Body>

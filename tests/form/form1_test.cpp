@@ -317,6 +317,54 @@ TEST_F(Form1Test, AQueryAsksTheSiteConfigIniNamesOrDoesNotStart) {
                   "https://NAME[:PORT].");
 }
 
+// A config.ini too large to read at once is read off the window's thread: the click starts
+// nothing but the busy pointer, and the tick that finds the file read starts the query with its
+// [Site] section, or shows the error box and leaves the pointer as it was.
+TEST_F(Form1Test, ALargeConfigIniIsReadOffTheWindowsThread) {
+    const struct {
+        const char* name;
+        const char* section;
+        Calls calls;           // at the tick that finds it read
+        std::size_t requests;  // that the next tick sends
+    } cases[] = {
+        {"a site", "[Site]\r\nPortalHost=portal.quorvin-test.example\r\n", kStartsAQuery, 1},
+        {"a refused value",
+         "[Site]\r\nQueryHost=q.test/x\r\n",
+         {"Box error", "ShowBusyPointer off"},
+         0},
+    };
+    for (const auto& c : cases) {
+        {
+            std::ofstream file(Config(), std::ios::binary);
+            for (int line = 0; line < 20'000; ++line) {
+                file << "; a comment that makes config.ini large\r\n";
+            }
+            file << c.section;
+        }
+        LoopbackServer site({Reply{""}});
+        EngineOptions options;
+        options.site = SiteAddress{"127.0.0.1", site.Port()};
+        form::Form1 form(controls, options, Config());
+        Fill("A12345", "E6789");
+        controls.postedTicks = 0;
+        EXPECT_EQ(CallsAfter([&form] { form.SpeedButton1Click(); }), Calls{"ShowBusyPointer on"})
+            << c.name;
+        for (int i = 0; i < 500 && controls.postedTicks == 0; ++i) {
+            std::this_thread::sleep_for(10ms);
+        }
+        EXPECT_EQ(CallsAfter([&form] { form.Timer1Timer(); }), c.calls) << c.name;
+        form.Timer1Timer();
+        for (int i = 0; i < 100 && site.Requests().size() < c.requests; ++i) {
+            std::this_thread::sleep_for(10ms);
+        }
+        ASSERT_EQ(site.Requests().size(), c.requests) << c.name;
+        if (c.requests > 0) {
+            EXPECT_NE(site.Requests()[0].find("\r\nHost: portal.quorvin-test.example\r\n"),
+                      std::string::npos);
+        }
+    }
+}
+
 // The query tick reaches the engine, which writes its start line through the form.
 TEST_F(Form1Test, TheQueryTickRunsTheEngine) {
     Make();
