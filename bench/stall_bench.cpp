@@ -15,9 +15,9 @@
 #include "app/application.h"
 #include "app/tform1.h"
 #include "tests/support/fixtures.h"
-#include "tests/support/huge_cells.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/peak_memory.h"
+#include "tests/support/site_process.h"
 
 namespace quorvin {
 namespace {
@@ -28,26 +28,25 @@ testing::Reply Slow(std::string bytes) {
     return reply;
 }
 
-// The longest stall of the window's event loop, from the click to the query's end, against a
-// site that gives `replies`.
-void MeasureLongestStall(benchmark::State& state, std::vector<testing::Reply> replies) {
+// The longest stall of the window's event loop, from the click to the query's end, against the
+// site at `port` on 127.0.0.1; over every iteration, each a query of its own.
+void MeasureLongestStall(benchmark::State& state, int port) {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     int argc = 1;
     char name[] = "quorvin-bench";
     char* argv[] = {name, nullptr};
     app::Application application(argc, argv);
-    testing::LoopbackServer site(std::move(replies));
     QTemporaryDir folder;
     EngineOptions options;
-    options.site = SiteAddress{"127.0.0.1", site.Port()};
+    options.site = SiteAddress{"127.0.0.1", port};
     app::TForm1 form(options, (folder.path() + "/config.ini").toStdString());
     form.show();
     form.findChild<QLineEdit*>("Edit1")->setText("A12345");
     form.findChild<QLineEdit*>("Edit2")->setText("123456");
     auto* tick = form.findChild<QTimer*>("Timer1");
 
+    qint64 longest = 0;
     for (auto _ : state) {
-        qint64 longest = 0;
         QElapsedTimer sinceBeat;
         QTimer beat;
         beat.setTimerType(Qt::PreciseTimer);
@@ -58,34 +57,35 @@ void MeasureLongestStall(benchmark::State& state, std::vector<testing::Reply> re
                 QCoreApplication::quit();
             }
         });
-        form.findChild<QToolButton*>("SpeedButton1")->click();
         sinceBeat.start();
+        form.findChild<QToolButton*>("SpeedButton1")->click();
         beat.start(1);
         QApplication::exec();
-        state.counters["longest_stall_ms"] = static_cast<double>(longest) / 1e6;
     }
+    state.counters["longest_stall_ms"] = static_cast<double>(longest) / 1e6;
     state.counters["peak_resident_mb"] =
         static_cast<double>(testing::PeakResidentBytes()) / (1024.0 * 1024.0);
 }
 
 void LongestStallDuringASlowQuery(benchmark::State& state) {
-    MeasureLongestStall(state, {
-                                   Slow("HTTP/1.1 200 OK\r\n\r\n"),
-                                   Slow(testing::ReadFixture("pages/vehicle_unprocessed.http")),
-                                   Slow(testing::ReadFixture("pages/violation_list.http")),
-                                   Slow(testing::ReadFixture("pages/violation_detail.http")),
-                               });
+    testing::LoopbackServer site({
+        Slow("HTTP/1.1 200 OK\r\n\r\n"),
+        Slow(testing::ReadFixture("pages/vehicle_unprocessed.http")),
+        Slow(testing::ReadFixture("pages/violation_list.http")),
+        Slow(testing::ReadFixture("pages/violation_detail.http")),
+    });
+    MeasureLongestStall(state, site.Port());
 }
 BENCHMARK(LongestStallDuringASlowQuery)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
-// Each page of the query (a 30 MiB answer) holds two cells of 15 MiB. Its peak memory is the
-// process's: run it alone (--benchmark_filter=HugeCells) for the window's own.
+// The stand-in site, a process of its own, makes each page of the query (30 MiB) hold two cells
+// of 15 MiB; the second query begins by dropping the first one's rows. The peak memory is the
+// window's own when this runs alone (--benchmark_filter=HugeCells).
 void LongestStallWithHugeCells(benchmark::State& state) {
-    const testing::HugeCellPages pages = testing::MakeHugeCellPages(15 << 20);
-    MeasureLongestStall(
-        state, {{"HTTP/1.1 200 OK\r\n\r\n"}, {pages.vehicle}, {pages.list}, {pages.detail}});
+    const testing::SiteProcess site(QUORVIN_STANDIN_SITE, 600, {"--cell-bytes", "15728640"});
+    MeasureLongestStall(state, site.Port());
 }
-BENCHMARK(LongestStallWithHugeCells)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(LongestStallWithHugeCells)->Iterations(2)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace
 }  // namespace quorvin
