@@ -14,7 +14,8 @@ source "$(dirname "$0")/script_support.sh"
 package() {
     local folder=$1
     shift
-    (cd "$build" && umask 022 && env -u SOURCE_DATE_EPOCH "$@" cpack -G "DEB;TGZ" -B "$folder" >"$work/cpack.log" 2>&1) ||
+    (cd "$build" && umask 022 &&
+        env -u SOURCE_DATE_EPOCH "$@" cpack -G "DEB;TGZ" -B "$folder" >"$work/cpack.log" 2>&1) ||
         { cat "$work/cpack.log" >&2; fail "cpack failed"; }
 }
 
