@@ -29,7 +29,7 @@ elseif(CPACK_GENERATOR STREQUAL "DEB")
     # What the window loads without linking it: the platform plugins, a font that has its
     # Chinese characters, and the Wayland plugin (recommended, as Debian's Qt programs have it:
     # without it Qt runs through XWayland).
-    set(CPACK_DEBIAN_QUORVIN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+    set(CPACK_DEBIAN_QUORVIN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-translations-l10n")
     set(CPACK_DEBIAN_QUORVIN_PACKAGE_RECOMMENDS "fonts-wqy-microhei | fonts-noto-cjk, qt6-wayland")
     set(CPACK_DEBIAN_QUORVIN_PACKAGE_SUGGESTS "quorvin-standin-site")
 endif()
