@@ -1,5 +1,5 @@
 // Our own artwork: the SVG files rendered ahead of time (tools/windows-icons/make-icons.sh) into
-// PNG images compiled into the program, each read when it is first drawn.
+// PNG images compiled into the program, the same pixels as drawing the SVG at start gave.
 #pragma once
 
 #include <QIcon>
