@@ -11,7 +11,7 @@
 
 namespace quorvin::app {
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+Application::Application(int& argc, char** argv) : FontConfigPreload(), QApplication(argc, argv) {
     // The window's class on X11 and its application id on Wayland: how a desktop matches the
     // window to the installed desktop entry and its icon.
     setApplicationName(QStringLiteral("quorvin"));
@@ -28,6 +28,8 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     setWindowIcon(WindowIcon());
     QAccessible::installFactory(&ProvinceAccessible::Factory);
     new CursorBlinkTimeout(10'000, this);
+    // Qt then finds fontconfig ready when the window's first text asks for a font.
+    FontConfigPreload::Wait();
 }
 
 }  // namespace quorvin::app
