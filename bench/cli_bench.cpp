@@ -27,15 +27,21 @@ void BatchOf100Vehicles(benchmark::State& state) {
     std::ofstream(config).flush();
     const std::vector<std::string> args{"--json", "--config", config, "--batch", "-"};
     for (auto _ : state) {
-        int next = 0;
+        std::string lines;
+        for (int i = 0; i < kVehicles; ++i) {
+            lines += "京 A12345 123456\n";
+        }
+        std::string_view input = lines;
         const cli::Console console{
+            [](std::string_view) { return std::error_code(); },
             [](std::string_view) {},
-            [](std::string_view) {},
-            [&next]() -> std::optional<std::string> {
-                return next++ < kVehicles ? std::optional<std::string>("京 A12345 123456")
-                                          : std::nullopt;
+            [&input](char* buffer, std::size_t size) {
+                const std::size_t bytes = input.copy(buffer, size);
+                input.remove_prefix(bytes);
+                return platform::InputRead{bytes};
             },
             false,
+            {},
         };
         if (cli::RunQueryProgram(args, console) != cli::kAllDone) {
             state.SkipWithError("a vehicle's query was not done");

@@ -88,12 +88,24 @@ std::string LogArray(const std::deque<std::string>& log) {
 
 std::string JsonString(std::string_view utf8) {
     std::string json = "\"";
-    for (const char c : utf8) {
+    while (!utf8.empty()) {
+        const std::size_t length = Utf8SequenceLength(utf8);
+        const char c = utf8.front();
+        if (length == 0) {
+            json.append("\xEF\xBF\xBD");  // U+FFFD for a byte that is not UTF-8
+            utf8.remove_prefix(1);
+            continue;
+        }
+        const std::string_view sequence = utf8.substr(0, length);
         if (c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20) {
             json.append(Escaped(c));
+        } else if (sequence == "\xE2\x80\xA8" || sequence == "\xE2\x80\xA9") {
+            // U+2028 and U+2029 end a line for some readers of JSON lines.
+            json.append(sequence.back() == '\xA8' ? "\\u2028" : "\\u2029");
         } else {
-            json.push_back(c);
+            json.append(sequence);
         }
+        utf8.remove_prefix(length);
     }
     return json + "\"";
 }

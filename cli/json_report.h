@@ -13,8 +13,9 @@ namespace quorvin::cli {
 
 std::string JsonReport(const VehicleResult& result);
 
-// `utf8` as a JSON string, quotes included: '"', '\' and control characters escaped, the rest
-// as it is.
+// `utf8` as a JSON string, quotes included: '"', '\', control characters and U+2028 and U+2029
+// (which end a line for some readers) escaped, a byte that is not UTF-8 as U+FFFD, the rest as it
+// is.
 std::string JsonString(std::string_view utf8);
 
 }  // namespace quorvin::cli

@@ -4,6 +4,8 @@
 #include "cli/query_program.h"
 
 int main(int argc, char** argv) {
+    // First of all: a closed standard stream must not be taken by a file or a socket.
+    quorvin::platform::MakeStandardStreamsValid();
     return quorvin::cli::RunQueryProgram(quorvin::platform::ProgramArguments(argc, argv),
                                          quorvin::cli::SystemConsole());
 }

@@ -1,15 +1,17 @@
 #include "cli/query_program.h"
 
-#include <sstream>
+#include <memory>
 
-#include "base/lines.h"
 #include "base/path_text.h"
 #include "base/platform/console.h"
 #include "base/platform/files.h"
 #include "base/program_info.h"
+#include "base/text.h"
+#include "cli/batch_reader.h"
 #include "cli/command_line.h"
 #include "cli/json_report.h"
-#include "cli/progress_line.h"
+#include "cli/program_output.h"
+#include "cli/terminal_text.h"
 #include "cli/text_report.h"
 #include "cli/vehicle_query.h"
 #include "settings/config_path.h"
@@ -18,17 +20,12 @@
 namespace quorvin::cli {
 namespace {
 
-using LineSource = std::function<std::optional<std::string>()>;
+// How much of a line too long to take is quoted back, in characters.
+constexpr std::size_t kQuotedStart = 24;
 
 int Refuse(const Console& console, std::string_view error) {
     console.err("quorvin-query: " + std::string(error) + " Try 'quorvin-query --help'.\n");
     return kUsageError;
-}
-
-// The lines of a whole file's bytes, without their line ends (LF or CR LF).
-LineSource LinesOf(std::string bytes) {
-    auto stream = std::make_shared<std::istringstream>(std::move(bytes));
-    return [stream] { return ReadLine(*stream); };
 }
 
 // The engine's options: QUORVIN_SITE, and the host names of config.ini. Nothing when a config.ini
@@ -46,62 +43,85 @@ std::optional<EngineOptions> OptionsFor(const CommandLine& line) {
     return options;
 }
 
+// The first characters of a line too long to take, for the message that skips it.
+std::string StartOf(std::string_view text) {
+    std::size_t end = 0;
+    for (std::size_t characters = 0; end < text.size() && characters < kQuotedStart; ++characters) {
+        end += std::max<std::size_t>(1, Utf8SequenceLength(text.substr(end)));
+    }
+    return TerminalText(text.substr(0, end)) + "…";
+}
+
 // Runs the queries one after another and writes each result as it comes.
 class Queries {
 public:
-    Queries(const CommandLine& line, EngineOptions options, const Console& console)
-        : m_line(line),
-          m_options(std::move(options)),
-          m_console(console),
-          m_progress(console.err, console.errIsTerminal) {}
+    Queries(const CommandLine& line, EngineOptions options, ProgramOutput& output)
+        : m_line(line), m_options(std::move(options)), m_output(output) {}
 
-    void Run(const Vehicle& vehicle) {
+    // False once the report could not be written.
+    bool Run(const Vehicle& vehicle) {
         ++m_count;
         const std::string name =
             (m_line.batch ? "[" + std::to_string(m_count) + "] " : std::string()) +
-            vehicle.provinceText + vehicle.plate;
+            TerminalText(vehicle.provinceText + vehicle.plate);
         const VehicleResult result = RunVehicleQuery(
             vehicle, m_options, {m_line.timeLimit, !m_line.firstOnly},
-            [&](std::string_view what) { m_progress.Show(name + ": " + std::string(what)); });
-        m_progress.Clear();
+            [&](std::string_view what) { m_output.ShowProgress(name + ": " + std::string(what)); });
         const bool separated = !m_line.json && m_count > 1;
-        m_console.out((separated ? "\n" : "") +
-                      (m_line.json ? JsonReport(result) : TextReport(result)));
         m_allDone = m_allDone && result.outcome == Outcome::Done;
+        return m_output.Report((separated ? "\n" : "") +
+                               (m_line.json ? JsonReport(result) : TextReport(result)));
     }
 
-    void Malformed(int lineNumber, std::string_view error) {
-        m_progress.Clear();
-        m_console.err("quorvin-query: line " + std::to_string(lineNumber) + ": " +
-                      std::string(error) + " The line is skipped.\n");
+    // Reading the batch failed: it ends there.
+    void Unreadable(std::string_view batch, std::string_view reason) {
+        m_output.Message("quorvin-query: cannot read the batch " +
+                         (batch == "-" ? std::string("from standard input")
+                                       : "file '" + std::string(batch) + "'") +
+                         ": " + std::string(reason) + ".\n");
         m_allDone = false;
     }
 
-    int Status() const { return m_allDone ? kAllDone : kNotAllDone; }
+    void Malformed(int lineNumber, std::string_view error) {
+        m_output.Message("quorvin-query: line " + std::to_string(lineNumber) + ": " +
+                         std::string(error) + " The line is skipped.\n");
+        m_allDone = false;
+    }
+
+    int Status() const {
+        if (const std::optional<std::string> failure = m_output.Failure()) {
+            m_output.Message("quorvin-query: cannot write the report: " + *failure + ".\n");
+            return kNotAllDone;
+        }
+        return m_allDone ? kAllDone : kNotAllDone;
+    }
 
 private:
     const CommandLine& m_line;
     const EngineOptions m_options;
-    const Console& m_console;
-    ProgressLine m_progress;
+    ProgramOutput& m_output;
     int m_count = 0;
     bool m_allDone = true;
 };
 
-int RunBatch(Queries& queries, const LineSource& next) {
-    int number = 0;
-    while (const std::optional<std::string> line = next()) {
-        ++number;
-        // A byte order mark that an editor may put at the start of a UTF-8 file.
-        const std::string_view text = number == 1 && line->starts_with("\xEF\xBB\xBF")
-                                          ? std::string_view(*line).substr(3)
-                                          : std::string_view(*line);
-        const ParsedVehicle parsed = ParseBatchLine(text);
-        if (parsed.vehicle) {
-            queries.Run(*parsed.vehicle);
-        } else if (!parsed.error.empty()) {
-            queries.Malformed(number, parsed.error);
+int RunBatch(Queries& queries, BatchReader& reader, std::string_view batch) {
+    while (const std::optional<BatchLine> line = reader.Next()) {
+        if (line->tooLong) {
+            queries.Malformed(line->number, "longer than " + std::to_string(kBatchLineBound) +
+                                                " bytes ('" + StartOf(line->text) + "').");
+            continue;
         }
+        const ParsedVehicle parsed = ParseBatchLine(line->text);
+        if (parsed.vehicle) {
+            if (!queries.Run(*parsed.vehicle)) {
+                break;
+            }
+        } else if (!parsed.error.empty()) {
+            queries.Malformed(line->number, TerminalText(parsed.error));
+        }
+    }
+    if (reader.Error()) {
+        queries.Unreadable(batch, reader.Error().message());
     }
     return queries.Status();
 }
@@ -116,29 +136,41 @@ int RunQueries(const CommandLine& line, const Console& console) {
     if (!options) {
         return Refuse(console, "Cannot read config.ini '" + *line.config + "'.");
     }
-    Queries queries(line, std::move(*options), console);
+    // Shared with the interruption, which may come until the program has ended.
+    const auto output = std::make_shared<ProgramOutput>(console);
+    if (console.whenInterrupted) {
+        console.whenInterrupted([output] { output->Interrupted(); });
+    }
+    Queries queries(line, std::move(*options), *output);
     if (!line.batch) {
         queries.Run(*line.vehicle);
         return queries.Status();
     }
     if (*line.batch == "-") {
-        return RunBatch(queries, console.readInputLine);
+        BatchReader reader(console.readInput);
+        return RunBatch(queries, reader, "-");
     }
-    platform::FileContents file = platform::ReadWholeFile(Utf8ToPath(*line.batch));
-    if (file.outcome != platform::FileContents::Outcome::Read) {
+    platform::InputFile file(Utf8ToPath(*line.batch));
+    if (file.OpenError()) {
         return Refuse(console, "Cannot read the batch file '" + *line.batch + "'.");
     }
-    return RunBatch(queries, LinesOf(std::move(file.bytes)));
+    BatchReader reader([&file](char* buffer, std::size_t size) { return file.Read(buffer, size); });
+    return RunBatch(queries, reader, *line.batch);
 }
 
 }  // namespace
 
 Console SystemConsole() {
     return {
-        [](std::string_view text) { platform::WriteText(platform::OutputStream::Output, text); },
+        [](std::string_view text) {
+            return platform::WriteText(platform::OutputStream::Output, text);
+        },
         [](std::string_view text) { platform::WriteText(platform::OutputStream::Error, text); },
-        [] { return platform::ReadInputLine(); },
+        [](char* buffer, std::size_t size) { return platform::ReadInput(buffer, size); },
         platform::IsTerminal(platform::OutputStream::Error),
+        [](std::function<void()> beforeEnding) {
+            platform::WhenInterrupted(std::move(beforeEnding));
+        },
     };
 }
 

@@ -1,6 +1,6 @@
 #include "cli/text_report.h"
 
-#include "base/text.h"
+#include "cli/terminal_text.h"
 #include "cli/totals.h"
 #include "query/tables.h"
 
@@ -11,7 +11,7 @@ namespace {
 void AppendRow(std::string& text, std::string_view indent, const ColumnCaptions& captions,
                const Row& row) {
     for (std::size_t column = 0; column < row.size() && column < captions.size(); ++column) {
-        text.append(indent).append(captions[column]).append("：").append(ShownText(row[column]));
+        text.append(indent).append(captions[column]).append("：").append(TerminalText(row[column]));
         text.append("\n");
     }
 }
@@ -60,9 +60,9 @@ void AppendTotals(std::string& text, const Totals& totals) {
 
 std::string TextReport(const VehicleResult& result) {
     std::string text =
-        VehicleText(result.vehicle) + ": " + std::string(OutcomeName(result.outcome));
+        TerminalText(VehicleText(result.vehicle)) + ": " + std::string(OutcomeName(result.outcome));
     if (!result.message.empty()) {
-        text.append(": ").append(ShownText(result.message));
+        text.append(": ").append(TerminalText(result.message));
     }
     text.append("\n");
     const QueryRecord& record = result.record;
@@ -77,7 +77,7 @@ std::string TextReport(const VehicleResult& result) {
     }
     text.append(kLogName).append("\n");
     for (const std::string& line : result.record.log) {
-        text.append("  ").append(ShownText(line)).append("\n");
+        text.append("  ").append(TerminalText(line)).append("\n");
     }
     return text;
 }

@@ -1,5 +1,6 @@
 // A vehicle's result as readable text: a heading with the vehicle and the outcome, the three
-// tables under their names, each cell beside its column's caption, then the query's log.
+// tables under their names, each cell beside its column's caption, then the query's log. What
+// the site or the input gave is shown as TerminalText, so the report is safe at a terminal.
 #pragma once
 
 #include <string>

@@ -119,6 +119,11 @@ VehicleResult RunVehicleQuery(const Vehicle& vehicle, const EngineOptions& optio
             });
         }
     }
+    if (!ended && engine.SiteReached()) {
+        // It took a connection, then gave no whole answer in time: it stalled, or dripped.
+        return {vehicle, Outcome::Halted, "the site stopped answering", record,
+                limits.everyViolation};
+    }
     if (!ended) {
         return {vehicle, Outcome::Unreachable,
                 "the query did not end within " + std::to_string(limits.timeLimit.count()) + " s",

@@ -17,8 +17,9 @@ namespace quorvin::cli {
 
 enum class Outcome {
     Done,         // the query reached its end
-    Halted,       // a page was not recognised, a name not looked up, a page had too few fields
-    Unreachable,  // it had not ended when the time limit came (connections kept failing)
+    Halted,       // a page was not recognised, a name not looked up, a page had too few fields;
+                  // or the site took a connection and then gave no answer before the time limit
+    Unreachable,  // it had not ended when the time limit came, no connection having been made
 };
 
 struct VehicleResult {

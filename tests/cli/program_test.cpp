@@ -4,6 +4,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,7 +17,9 @@
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <sstream>
+#include <thread>
 
+#include "base/text.h"
 #include "tests/support/case_name.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/loopback_server.h"
@@ -251,6 +255,47 @@ TEST_F(QueryProgramTest, AnEmptyBatchRunsNothingAndIsDone) {
     EXPECT_EQ(result.out, "");
 }
 
+// A line longer than the bound is refused as malformed, only its start quoted, and the memory
+// the program takes does not grow with it.
+TEST_F(QueryProgramTest, AHugeBatchLineIsRefusedWithBoundedMemory) {
+    const fs::path batch = Folder() / "huge.txt";
+    {
+        std::ofstream out(batch, std::ios::binary);
+        out << "京 A12345 123456\n京 A12345 ";
+        const std::string piece(1 << 20, '9');
+        for (int i = 0; i < 100; ++i) {
+            out << piece;
+        }
+        out << "\n沪 B67890 654321\n";
+    }
+    const ProgramResult result = Run({"--json", "--batch", batch.string()});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err,
+              "quorvin-query: line 2: longer than 1024 bytes ('京 A12345 "
+              "999999999999999…'). The line is skipped.\n");
+    EXPECT_THAT(Outcomes(JsonLines(result.out)), ElementsAre("done", "done"));
+    EXPECT_LT(result.peakResidentBytes, 50LL << 20);
+}
+
+// A FIFO and a shell's process substitution are read as they come, like standard input.
+TEST_F(QueryProgramTest, ABatchFromAFifoOrAProcessSubstitution) {
+    const fs::path fifo = Folder() / "batch.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::thread writer([&fifo] { std::ofstream(fifo) << "京 A12345 123456\n沪 B67890 654321\n"; });
+    const ProgramResult fromFifo = Run({"--json", "--batch", fifo.string()});
+    writer.join();
+    EXPECT_EQ(fromFifo.status, 0) << fromFifo.err;
+    EXPECT_THAT(Outcomes(JsonLines(fromFifo.out)), ElementsAre("done", "done"));
+
+    const ProgramResult substituted = RunAlone(
+        "/bin/bash",
+        {"-c", "exec \"$0\" --config \"$1\" --json --batch <(printf '京 A12345 123456\\n')",
+         kProgram, EmptyConfig().string()},
+        {{"QUORVIN_SITE", "127.0.0.1:" + std::to_string(s_site->Port())}});
+    EXPECT_EQ(substituted.status, 0) << substituted.err;
+    EXPECT_THAT(Outcomes(JsonLines(substituted.out)), ElementsAre("done"));
+}
+
 // --- A site that cannot be reached ---------------------------------------------------------------
 
 TEST_F(QueryProgramTest, AnUnreachableSiteIsGivenUpAtTheTimeLimit) {
@@ -270,6 +315,59 @@ TEST_F(QueryProgramTest, AnUnreachableSiteIsGivenUpAtTheTimeLimit) {
     ASSERT_GE(log.size(), 2u);
     EXPECT_THAT(log[0].get<std::string>(), HasSubstr("：机动车京A12345开始查询"));
     EXPECT_THAT(log[1].get<std::string>(), HasSubstr("，连接网站失败:111"));
+}
+
+// A site that takes the connection and then stalls, or sends its answer a byte at a time, was
+// reached: the query halts, and says so, rather than calling the site unreachable.
+TEST_F(QueryProgramTest, ASiteThatStallsOrDripsStoppedAnswering) {
+    testing::LoopbackServer stalling({Reply{"", true, 0ms, false, true}});
+    testing::LoopbackServer dripping(
+        {Reply{ReadFixture("pages/vehicle_unprocessed.http"), true, 0ms, false, false, 1, 100ms}});
+    for (const testing::LoopbackServer* site : {&stalling, &dripping}) {
+        const ProgramResult result = Run({"--json", "--timeout", "2", "京", "A12345", "123456"},
+                                         "127.0.0.1:" + std::to_string(site->Port()));
+        EXPECT_EQ(result.status, 1);
+        const std::vector<ordered_json> objects = JsonLines(result.out);
+        ASSERT_EQ(objects.size(), 1u) << result.out;
+        EXPECT_EQ(objects[0].at("outcome"), "halted");
+        EXPECT_EQ(objects[0].at("message"), "the site stopped answering");
+    }
+}
+
+// A QUORVIN_SITE of bytes that are not UTF-8 is refused, and the site's own names are used (here
+// one that the resolver refuses without asking anyone): the JSON is UTF-8 and parses.
+TEST_F(QueryProgramTest, TheJsonOfANonUtf8SiteParses) {
+    WriteText(Folder() / "unresolvable.ini",
+              "[Site]\r\nPortalHost=" + std::string(testing::kUnresolvableHost) + "\r\n");
+    const ProgramResult result = RunAlone(
+        kProgram, {"--json", "--config", (Folder() / "unresolvable.ini").string(), "京", "A1", "1"},
+        {{"QUORVIN_SITE", "\xFF\xFE\xC3:80"}});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_TRUE(IsUtf8(result.out));
+    const std::vector<ordered_json> objects = JsonLines(result.out);
+    ASSERT_EQ(objects.size(), 1u);
+    EXPECT_EQ(objects[0].at("outcome"), "halted");
+}
+
+// What a page's cells hold reaches a terminal only as visible escapes.
+TEST_F(QueryProgramTest, AHostileCellShowsNoControlByteInTheText) {
+    const std::string page =
+        testing::Replaced(ReadFixture("pages/vehicle_unprocessed.http"), "\xC0\xB6\xC9\xAB",
+                          "\x1B]0;owned\x07\x1B[2J\x7F\rforged");  // 蓝色, the colour
+    testing::LoopbackServer site({Reply{""}, Reply{page},
+                                  Reply{ReadFixture("pages/violation_list.http")},
+                                  Reply{ReadFixture("pages/violation_detail.http")}});
+    const ProgramResult result =
+        Run({"京", "A12345", "123456"}, "127.0.0.1:" + std::to_string(site.Port()));
+    EXPECT_EQ(result.status, 0) << result.err;
+    for (const char c : result.out) {
+        const auto byte = static_cast<unsigned char>(c);
+        EXPECT_TRUE(byte == '\n' || (byte >= 0x20 && byte != 0x7F)) << static_cast<int>(byte);
+    }
+    // (The vehicle text's fields end at a CR: the rest goes to the next cell.)
+    EXPECT_THAT(result.out, HasSubstr("  颜色：\\x1B]0;owned\\x07\\x1B[2J\\x7F\n"));
+    EXPECT_THAT(result.out,
+                HasSubstr("，系统提示：小型汽车、\\x1B]0;owned\\x07\\x1B[2J\\x7F\\rforged、"));
 }
 
 // --- Halted queries ------------------------------------------------------------------------------
@@ -318,6 +416,96 @@ TEST_F(QueryProgramTest, AHaltedQueryTellsWhy) {
     const ordered_json partRow = JsonLines(halts[1].result.out)[0].at("vehicle");
     EXPECT_EQ(partRow.at("检验有效期止"), "违法未处理");
     EXPECT_TRUE(partRow.at("状态").is_null());
+}
+
+// --- Where the output goes -----------------------------------------------------------------------
+
+// Runs quorvin-query against the stand-in site through sh, which gives its standard output the
+// redirection `redirect` ("&-" closes it).
+ProgramResult RunRedirected(const std::string& redirect, const std::vector<std::string>& args,
+                            const std::string& site) {
+    std::vector<std::string> shellArgs = {"-c", "exec \"$0\" \"$@\" >" + redirect, kProgram};
+    shellArgs.insert(shellArgs.end(), args.begin(), args.end());
+    ProgramRun run("/bin/sh", shellArgs, {{"QUORVIN_SITE", site}});
+    return run.Wait(60s);
+}
+
+// With standard output closed, the first socket would take its descriptor, and the report would
+// go to the site: the site must receive the requests alone.
+TEST_F(QueryProgramTest, AClosedStandardOutputSendsNothingButTheRequestsToTheSite) {
+    testing::LoopbackServer site({Reply{""}, Reply{ReadFixture("pages/vehicle_unprocessed.http")},
+                                  Reply{ReadFixture("pages/violation_list.http")},
+                                  Reply{ReadFixture("pages/violation_detail.http")}});
+    const ProgramResult result = RunRedirected(
+        "&-", {"--config", EmptyConfig().string(), "--json", "京", "A12345", "123456"},
+        "127.0.0.1:" + std::to_string(site.Port()));
+    EXPECT_EQ(result.status, 0) << result.err;
+    const std::vector<std::string> requests = site.Requests();
+    ASSERT_EQ(requests.size(), 4u);
+    for (const std::string& request : requests) {
+        EXPECT_TRUE(request.starts_with("GET ") || request.starts_with("POST ")) << request;
+        EXPECT_EQ(request.find("\"outcome\""), std::string::npos) << request;
+        EXPECT_EQ(request.find("查询日志"), std::string::npos);
+    }
+}
+
+TEST_F(QueryProgramTest, AReportThatCannotBeWrittenIsAnError) {
+    for (const char* format : {"--json", "--first"}) {
+        const ProgramResult result = RunRedirected(
+            "/dev/full", {"--config", EmptyConfig().string(), format, "京", "A12345", "123456"},
+            "127.0.0.1:" + std::to_string(s_site->Port()));
+        EXPECT_EQ(result.status, 1) << format;
+        EXPECT_EQ(result.err, "quorvin-query: cannot write the report: No space left on device.\n");
+    }
+}
+
+// Interrupted while a long line is on its way into a pipe that takes no more for now, the program
+// ends once the line is written whole, when the pipe is read again.
+TEST_F(QueryProgramTest, AnInterruptionEndsTheProgramAfterAWholeLine) {
+    const std::string longColour(400 * 1024, 'x');
+    const std::string page = testing::Replaced(
+        testing::Replaced(ReadFixture("pages/vehicle_unprocessed.http"), "\xC0\xB6\xC9\xAB",
+                          longColour),
+        "<font color=red>\xCE\xA5\xB7\xA8\xCE\xB4\xB4\xA6\xC0\xED</font>",
+        "\xD5\xFD\xB3\xA3");  // 违法未处理 becomes 正常: the query ends at the vehicle page
+    testing::LoopbackServer site({Reply{""}, Reply{page}});
+    int pipe[2];
+    ASSERT_EQ(::pipe(pipe), 0);
+    const std::string siteAddress = "127.0.0.1:" + std::to_string(site.Port());
+    const std::string config = EmptyConfig().string();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(pipe[1], STDOUT_FILENO);
+        ::close(pipe[0]);
+        ::close(pipe[1]);
+        ::setenv("QUORVIN_SITE", siteAddress.c_str(), 1);
+        ::execl(kProgram.c_str(), kProgram.c_str(), "--json", "--config", config.c_str(), "京",
+                "A12345", "123456", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(pipe[1]);
+    // Until the pipe is full and the program waits on it (bounded).
+    for (int i = 0; i < 500; ++i) {
+        int queued = 0;
+        if (::ioctl(pipe[0], FIONREAD, &queued) == 0 && queued >= 60 * 1024) {
+            break;
+        }
+        std::this_thread::sleep_for(10ms);
+    }
+    std::this_thread::sleep_for(100ms);
+    ::kill(pid, SIGTERM);
+    std::string out;
+    char buffer[65536];
+    for (ssize_t got; (got = ::read(pipe[0], buffer, sizeof buffer)) > 0;) {
+        out.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(pipe[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(out.back(), '\n');
+    EXPECT_EQ(JsonLines(out).at(0).at("vehicle").at("颜色"), longColour);
 }
 
 // --- The command line

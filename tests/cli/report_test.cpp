@@ -81,6 +81,44 @@ TEST(JsonReport, EscapesWhatJsonMustAndShowsUndecodableBytesAsReplacementCharact
     EXPECT_TRUE(parsed["message"].is_null());
 }
 
+// U+2028 and U+2029 would end the line for a reader of JSON lines; a message made of what the
+// environment gave (QUORVIN_SITE's host) may hold bytes that are not UTF-8.
+TEST(JsonReport, KeepsEachObjectOnOneLineAndEveryStringUtf8) {
+    VehicleResult result = Result(Outcome::Halted, "the name \xFFq\xC3 could not be looked up");
+    Rows(result, ResultTable::Violation) = {{"1",
+                                             "a\xE2\x80\xA8"
+                                             "b\xE2\x80\xA9"
+                                             "c",
+                                             "x", "y", "z"}};
+    const std::string json = JsonReport(result);
+    EXPECT_EQ(json.find('\n'), json.size() - 1);
+    EXPECT_EQ(json.find("\xE2\x80\xA8"), std::string::npos);
+    EXPECT_EQ(json.find("\xE2\x80\xA9"), std::string::npos);
+    EXPECT_TRUE(IsUtf8(json));
+    const ordered_json parsed = ordered_json::parse(json);
+    EXPECT_EQ(parsed["message"], "the name \xEF\xBF\xBDq\xEF\xBF\xBD could not be looked up");
+    EXPECT_EQ(parsed["violation"]["违法时间"],
+              "a\xE2\x80\xA8"
+              "b\xE2\x80\xA9"
+              "c");
+}
+
+// A page's cells, and so the log, may hold what a terminal takes as commands.
+TEST(TextReport, SendsNoControlCharacterOfTheSiteToTheTerminal) {
+    const std::string hostile = "\x1B]0;title\x07\x1B[2J\rforged\nline\x7F\xC2\x9B";
+    VehicleResult result = Result(Outcome::Halted, hostile);
+    Rows(result, ResultTable::Vehicle) = {{"京A12345", hostile, "蓝色", "2027-06-30", "正常"}};
+    result.record.log = {"2026-12-15 10:00:00，系统提示：" + hostile};
+    const std::string text = TextReport(result);
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        EXPECT_TRUE(byte == '\n' || (byte >= 0x20 && byte != 0x7F)) << static_cast<int>(byte);
+    }
+    EXPECT_EQ(text.find("\xC2\x9B"), std::string::npos);
+    EXPECT_NE(text.find("  号牌种类：\\x1B]0;title\\x07\\x1B[2J\\rforged\\nline\\x7F\\u009B\n"),
+              std::string::npos);
+}
+
 TEST(TextReport, ShowsTheFilledCellsUnderTheirCaptionsAndTheTablesWithoutARow) {
     VehicleResult halted = HaltedWithAPartRow();
     halted.everyViolation = false;
