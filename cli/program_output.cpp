@@ -27,7 +27,7 @@ bool ProgramOutput::Report(std::string_view text) {
     return true;
 }
 
-void ProgramOutput::Message(std::string_view text) {
+void ProgramOutput::Tell(std::string_view text) {
     const std::lock_guard lock(m_mutex);
     if (!m_ended) {
         m_progress.Clear();

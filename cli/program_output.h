@@ -39,7 +39,7 @@ public:
     // with nothing more written from then on, once a write has failed: Failure() says why.
     bool Report(std::string_view text);
     // Writes `text` (whole lines) to standard error, after clearing the progress line.
-    void Message(std::string_view text);
+    void Tell(std::string_view text);
     void ShowProgress(std::string_view text);
     void ClearProgress();
     // The interruption's last words: waits a while for a piece being written to finish, clears

@@ -1,19 +1,26 @@
 #include "cli/query_program.h"
 
+#include <cstdlib>
 #include <memory>
+#include <utility>
 
 #include "base/path_text.h"
 #include "base/platform/console.h"
+#include "base/platform/file_primitives.h"
 #include "base/platform/files.h"
+#include "base/platform/input_file.h"
+#include "base/platform/messages.h"
 #include "base/program_info.h"
 #include "base/text.h"
 #include "cli/batch_reader.h"
+#include "cli/batch_run.h"
 #include "cli/command_line.h"
 #include "cli/json_report.h"
+#include "cli/messages.h"
 #include "cli/program_output.h"
 #include "cli/terminal_text.h"
 #include "cli/text_report.h"
-#include "cli/vehicle_query.h"
+#include "cli/totals.h"
 #include "settings/config_path.h"
 #include "settings/site_settings.h"
 
@@ -23,24 +30,56 @@ namespace {
 // How much of a line too long to take is quoted back, in characters.
 constexpr std::size_t kQuotedStart = 24;
 
+void Say(const Console& console, std::string_view text) {
+    console.err("quorvin-query: " + std::string(text) + "\n");
+}
+
 int Refuse(const Console& console, std::string_view error) {
-    console.err("quorvin-query: " + std::string(error) + " Try 'quorvin-query --help'.\n");
+    Say(console, Message("{1} Try 'quorvin-query --help'.", {error}));
     return kUsageError;
 }
 
-// The engine's options: QUORVIN_SITE, and the host names of config.ini. Nothing when a config.ini
-// named on the command line cannot be read; SiteHostError when it names a site by something that
-// is not a host name.
-std::optional<EngineOptions> OptionsFor(const CommandLine& line) {
-    const auto config =
-        line.config ? Utf8ToPath(*line.config) : ConfigPath(platform::ProgramPath());
-    if (line.config &&
-        platform::ReadWholeFile(config).outcome != platform::FileContents::Outcome::Read) {
+// QUORVIN_SITE's address; an unparsable value is reported and ignored.
+std::optional<SiteAddress> SiteFromEnvironment(const Console& console) {
+    const char* value = std::getenv("QUORVIN_SITE");
+    if (value == nullptr) {
         return std::nullopt;
     }
-    EngineOptions options = EngineOptions::FromEnvironment();
-    options.hosts = ReadSiteHosts(config);
-    return options;
+    std::optional<SiteAddress> site = ParseSiteAddress(value);
+    if (!site) {
+        Say(console, Message("QUORVIN_SITE=\"{1}\" is not HOST:PORT or [IPV6-ADDRESS]:PORT; "
+                             "connecting to the site itself.",
+                             {TerminalText(value)}));
+    }
+    return site;
+}
+
+// The engine's options, from QUORVIN_SITE and config.ini's host names; or why config.ini cannot
+// be used (SiteHostError when it names a site by something that is not a host name).
+std::optional<EngineOptions> OptionsFor(const CommandLine& line, const Console& console,
+                                        std::string& error) {
+    const auto config =
+        line.config ? Utf8ToPath(*line.config) : ConfigPath(platform::ProgramPath());
+    if (line.config) {
+        const platform::FileContents read = platform::ReadWholeFile(config);
+        if (read.outcome != platform::FileContents::Outcome::Read) {
+            const std::string reason = read.outcome == platform::FileContents::Outcome::Missing
+                                           ? platform::ErrorText(std::make_error_code(
+                                                 std::errc::no_such_file_or_directory))
+                                           : Message("it is no file that can be read");
+            error = Message("cannot read config.ini '{1}': {2}.", {*line.config, reason});
+            return std::nullopt;
+        }
+    }
+    try {
+        EngineOptions options;
+        options.hosts = ReadSiteHosts(config);
+        options.site = SiteFromEnvironment(console);
+        return options;
+    } catch (const SiteHostError& refused) {
+        error = std::string(refused.what()) + ".";
+        return std::nullopt;
+    }
 }
 
 // The first characters of a line too long to take, for the message that skips it.
@@ -52,110 +91,189 @@ std::string StartOf(std::string_view text) {
     return TerminalText(text.substr(0, end)) + "…";
 }
 
-// Runs the queries one after another and writes each result as it comes.
-class Queries {
+// The items of a batch's lines; it holds what it reads from.
+class BatchItems {
 public:
-    Queries(const CommandLine& line, EngineOptions options, ProgramOutput& output)
-        : m_line(line), m_options(std::move(options)), m_output(output) {}
+    BatchItems(std::unique_ptr<platform::InputFile> file, ByteSource source, BatchEncoding unmarked,
+               std::string name)
+        : m_file(std::move(file)), m_reader(std::move(source), unmarked), m_name(std::move(name)) {}
 
-    // False once the report could not be written.
-    bool Run(const Vehicle& vehicle) {
-        ++m_count;
-        const std::string name =
-            (m_line.batch ? "[" + std::to_string(m_count) + "] " : std::string()) +
-            TerminalText(vehicle.provinceText + vehicle.plate);
-        const VehicleResult result = RunVehicleQuery(
-            vehicle, m_options, {m_line.timeLimit, !m_line.firstOnly},
-            [&](std::string_view what) { m_output.ShowProgress(name + ": " + std::string(what)); });
-        const bool separated = !m_line.json && m_count > 1;
+    std::optional<RunItem> Next() {
+        while (const std::optional<BatchLine> line = m_reader.Next()) {
+            RunItem item;
+            item.line = line->number;
+            if (line->tooLong) {
+                item.malformed = Message("longer than {1} bytes ('{2}').",
+                                         {std::to_string(kBatchLineBound), StartOf(line->text)});
+                return item;
+            }
+            ParsedVehicle parsed = ParseBatchLine(line->text);
+            if (!parsed.vehicle && parsed.error.empty()) {
+                continue;  // a blank line or a comment
+            }
+            item.vehicle = std::move(parsed.vehicle);
+            item.malformed = TerminalText(parsed.error);
+            return item;
+        }
+        if (m_reader.Error() && !m_told) {
+            m_told = true;
+            RunItem item;
+            const std::string reason = platform::ErrorText(m_reader.Error());
+            item.unreadable =
+                m_name == "-" ? Message("cannot read the batch from standard input: {1}.", {reason})
+                              : Message("cannot read the batch file '{1}': {2}.", {m_name, reason});
+            return item;
+        }
+        return std::nullopt;
+    }
+
+private:
+    std::unique_ptr<platform::InputFile> m_file;
+    BatchReader m_reader;
+    std::string m_name;
+    bool m_told = false;
+};
+
+// Where the run's items come from: the command line's vehicle, or the batch; nothing, with
+// `error` set, when the batch file cannot be opened.
+std::function<std::optional<RunItem>()> ItemsOf(const CommandLine& line, const Console& console,
+                                                std::string& error) {
+    if (!line.batch) {
+        RunItem item;
+        item.vehicle = line.vehicle;
+        auto given = std::make_shared<std::optional<RunItem>>(std::move(item));
+        return [given] { return std::exchange(*given, std::nullopt); };
+    }
+    if (*line.batch == "-") {
+        auto items =
+            std::make_shared<BatchItems>(nullptr, console.readInput, BatchEncoding::Guess, "-");
+        return [items] { return items->Next(); };
+    }
+    const auto path = Utf8ToPath(*line.batch);
+    auto file = std::make_unique<platform::InputFile>(path);
+    if (file->OpenError()) {
+        error = Message("cannot read the batch file '{1}': {2}.",
+                        {*line.batch, platform::ErrorText(file->OpenError())});
+        return {};
+    }
+    // A file that can be read twice is looked through first, so that one line's bytes do not
+    // decide the whole file's encoding.
+    BatchEncoding unmarked = BatchEncoding::Guess;
+    if (platform::KindOf(path) == platform::PathKind::File) {
+        platform::InputFile first(path);
+        unmarked = UnmarkedEncodingOf(
+            [&first](char* buffer, std::size_t size) { return first.Read(buffer, size); });
+    }
+    platform::InputFile* reading = file.get();
+    auto items = std::make_shared<BatchItems>(
+        std::move(file),
+        [reading](char* buffer, std::size_t size) { return reading->Read(buffer, size); }, unmarked,
+        *line.batch);
+    return [items] { return items->Next(); };
+}
+
+// What the run's results come to, and how they are written.
+class Reports {
+public:
+    Reports(const CommandLine& line, std::shared_ptr<ProgramOutput> output)
+        : m_line(line), m_output(std::move(output)) {}
+
+    bool Result(const RunItem&, const VehicleResult& result) {
         m_allDone = m_allDone && result.outcome == Outcome::Done;
-        return m_output.Report((separated ? "\n" : "") +
-                               (m_line.json ? JsonReport(result) : TextReport(result)));
+        m_violation = m_violation || HasUnprocessedViolation(result.record);
+        const bool separated = !m_line.json && m_reported++ > 0;
+        return m_output->Report(
+            (separated ? "\n" : "") +
+            (m_line.json ? JsonReport(result, !m_line.quiet) : TextReport(result, !m_line.quiet)));
     }
 
-    // Reading the batch failed: it ends there.
-    void Unreadable(std::string_view batch, std::string_view reason) {
-        m_output.Message("quorvin-query: cannot read the batch " +
-                         (batch == "-" ? std::string("from standard input")
-                                       : "file '" + std::string(batch) + "'") +
-                         ": " + std::string(reason) + ".\n");
+    void Other(const RunItem& item) {
         m_allDone = false;
+        if (!item.unreadable.empty()) {
+            m_output->Tell("quorvin-query: " + item.unreadable + "\n");
+            return;
+        }
+        m_output->Tell("quorvin-query: " +
+                       Message("line {1}: {2} The line is skipped.",
+                               {std::to_string(item.line), item.malformed}) +
+                       "\n");
     }
 
-    void Malformed(int lineNumber, std::string_view error) {
-        m_output.Message("quorvin-query: line " + std::to_string(lineNumber) + ": " +
-                         std::string(error) + " The line is skipped.\n");
-        m_allDone = false;
+    void Progress(const RunItem& item, std::string_view stage) {
+        const std::string vehicle =
+            TerminalText(item.vehicle->query.provinceText + item.vehicle->query.plate);
+        m_output->ShowProgress((m_line.batch ? "[" + std::to_string(item.line) + "] " : "") +
+                               vehicle + ": " + std::string(stage));
     }
 
-    int Status() const {
-        if (const std::optional<std::string> failure = m_output.Failure()) {
-            m_output.Message("quorvin-query: cannot write the report: " + *failure + ".\n");
+    int Status(const RunEnd& end) {
+        m_output->ClearProgress();
+        if (const std::optional<std::string> failure = m_output->Failure()) {
+            m_output->Tell(
+                "quorvin-query: " + Message("cannot write the report: {1}.", {*failure}) + "\n");
             return kNotAllDone;
+        }
+        if (end.notQueriedFrom) {
+            m_allDone = false;
+            m_output->Tell(
+                "quorvin-query: " +
+                Message("the deadline of {1} s came; the vehicles from line {2} on were not "
+                        "queried.",
+                        {std::to_string(m_line.deadline->count()),
+                         std::to_string(*end.notQueriedFrom)}) +
+                "\n");
+        }
+        if (m_line.failOnViolation && m_violation) {
+            return kViolationFound;
         }
         return m_allDone ? kAllDone : kNotAllDone;
     }
 
 private:
     const CommandLine& m_line;
-    const EngineOptions m_options;
-    ProgramOutput& m_output;
-    int m_count = 0;
+    std::shared_ptr<ProgramOutput> m_output;
+    int m_reported = 0;
     bool m_allDone = true;
+    bool m_violation = false;
 };
 
-int RunBatch(Queries& queries, BatchReader& reader, std::string_view batch) {
-    while (const std::optional<BatchLine> line = reader.Next()) {
-        if (line->tooLong) {
-            queries.Malformed(line->number, "longer than " + std::to_string(kBatchLineBound) +
-                                                " bytes ('" + StartOf(line->text) + "').");
-            continue;
-        }
-        const ParsedVehicle parsed = ParseBatchLine(line->text);
-        if (parsed.vehicle) {
-            if (!queries.Run(*parsed.vehicle)) {
-                break;
-            }
-        } else if (!parsed.error.empty()) {
-            queries.Malformed(line->number, TerminalText(parsed.error));
-        }
-    }
-    if (reader.Error()) {
-        queries.Unreadable(batch, reader.Error().message());
-    }
-    return queries.Status();
-}
-
 int RunQueries(const CommandLine& line, const Console& console) {
-    std::optional<EngineOptions> options;
-    try {
-        options = OptionsFor(line);
-    } catch (const SiteHostError& error) {
-        return Refuse(console, std::string(error.what()) + ".");
-    }
+    std::string error;
+    std::optional<EngineOptions> options = OptionsFor(line, console, error);
     if (!options) {
-        return Refuse(console, "Cannot read config.ini '" + *line.config + "'.");
+        Say(console, error);
+        return kUsageError;
     }
-    // Shared with the interruption, which may come until the program has ended.
+    std::function<std::optional<RunItem>()> items = ItemsOf(line, console, error);
+    if (!items) {
+        Say(console, error);
+        return kUsageError;
+    }
+    // Shared with the interruption, which may come until the program has ended, and with the
+    // queries' threads.
     const auto output = std::make_shared<ProgramOutput>(console);
     if (console.whenInterrupted) {
         console.whenInterrupted([output] { output->Interrupted(); });
     }
-    Queries queries(line, std::move(*options), *output);
-    if (!line.batch) {
-        queries.Run(*line.vehicle);
-        return queries.Status();
+    RunSettings settings;
+    settings.options = std::move(*options);
+    settings.limits.timeLimit = line.timeLimit;
+    settings.limits.everyViolation = !line.firstOnly;
+    if (line.deadline) {
+        settings.limits.deadline = Clock::now() + *line.deadline;
     }
-    if (*line.batch == "-") {
-        BatchReader reader(console.readInput);
-        return RunBatch(queries, reader, "-");
-    }
-    platform::InputFile file(Utf8ToPath(*line.batch));
-    if (file.OpenError()) {
-        return Refuse(console, "Cannot read the batch file '" + *line.batch + "'.");
-    }
-    BatchReader reader([&file](char* buffer, std::size_t size) { return file.Read(buffer, size); });
-    return RunBatch(queries, reader, *line.batch);
+    settings.jobs = line.jobs;
+    settings.delay = line.delay;
+    settings.keepTrying = line.keepTrying;
+    auto reports = std::make_shared<Reports>(line, output);
+    const RunReports handed{
+        [reports](const RunItem& item, const VehicleResult& result) {
+            return reports->Result(item, result);
+        },
+        [reports](const RunItem& item) { reports->Other(item); },
+        [reports](const RunItem& item, std::string_view stage) { reports->Progress(item, stage); },
+    };
+    return reports->Status(RunVehicles(std::move(items), settings, handed));
 }
 
 }  // namespace
@@ -178,7 +296,7 @@ int RunQueryProgram(const std::vector<std::string>& args, const Console& console
     const CommandLine line = ParseCommandLine(args);
     switch (line.action) {
         case CommandLine::Action::ShowHelp:
-            console.out(kHelpText);
+            console.out(HelpText());
             return kAllDone;
         case CommandLine::Action::ShowVersion:
             console.out("quorvin-query " QUORVIN_VERSION "\n");

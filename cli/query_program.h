@@ -10,9 +10,10 @@
 
 namespace quorvin::cli {
 
-inline constexpr int kAllDone = 0;     // every vehicle's query is done
-inline constexpr int kNotAllDone = 1;  // one halted or found no site, or a line was malformed
-inline constexpr int kUsageError = 2;  // the command line was refused
+inline constexpr int kAllDone = 0;         // every vehicle's query is done
+inline constexpr int kNotAllDone = 1;      // one halted or found no site, or a line was malformed
+inline constexpr int kUsageError = 2;      // the command line was refused, or a file it names
+inline constexpr int kViolationFound = 3;  // with --fail-on-violation: a vehicle has one
 
 // The standard streams, through the platform's console.
 Console SystemConsole();

@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "base/text.h"
+#include "tests/cli/program_fixture.h"
 #include "tests/support/case_name.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/loopback_server.h"
@@ -42,81 +43,6 @@ using testing::ProgramResult;
 using testing::ProgramRun;
 using testing::ReadFixture;
 using testing::Reply;
-
-const std::string kProgram = QUORVIN_QUERY_PROGRAM;
-
-std::string ReadText(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void WriteText(const fs::path& file, std::string_view text) {
-    std::ofstream(file, std::ios::binary) << text;
-}
-
-std::string Golden(const std::string& name) {
-    return ReadText(fs::path(QUORVIN_CLI_GOLDEN) / name);
-}
-
-// The log stamps, which change with the time, as the golden files hold them.
-std::string Masked(const std::string& text) {
-    static const std::regex stamp(R"(\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2})");
-    return std::regex_replace(text, stamp, "YYYY-MM-DD hh:mm:ss");
-}
-
-// Each line of `text` read by the JSON parser.
-std::vector<ordered_json> JsonLines(const std::string& text) {
-    std::vector<ordered_json> objects;
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);) {
-        objects.push_back(ordered_json::parse(line));
-    }
-    return objects;
-}
-
-std::vector<std::string> Outcomes(const std::vector<ordered_json>& objects) {
-    std::vector<std::string> outcomes;
-    for (const ordered_json& object : objects) {
-        outcomes.push_back(object.at("outcome").get<std::string>());
-    }
-    return outcomes;
-}
-
-class QueryProgramTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { s_site = new testing::SiteProcess(QUORVIN_STANDIN_SITE); }
-    static void TearDownTestSuite() {
-        delete s_site;
-        s_site = nullptr;
-    }
-
-    QueryProgramTest() { WriteText(EmptyConfig(), ""); }
-
-    fs::path Folder() const { return m_folder.Path(); }
-    fs::path EmptyConfig() const { return Folder() / "empty.ini"; }
-
-    // Runs quorvin-query against the stand-in site (or `site`), with a config.ini of no [Site].
-    ProgramResult Run(std::vector<std::string> args, std::optional<std::string> site = {},
-                      const std::optional<std::string>& input = std::nullopt) {
-        args.insert(args.begin(), {"--config", EmptyConfig().string()});
-        return RunAlone(
-            kProgram, args,
-            {{"QUORVIN_SITE", site.value_or("127.0.0.1:" + std::to_string(s_site->Port()))}},
-            input);
-    }
-
-    static ProgramResult RunAlone(const std::string& program, const std::vector<std::string>& args,
-                                  const ProgramRun::EnvironmentChanges& environment,
-                                  const std::optional<std::string>& input = std::nullopt) {
-        ProgramRun run(program, args, environment, input);
-        return run.Wait(60s);
-    }
-
-    static inline testing::SiteProcess* s_site = nullptr;
-    testing::TemporaryFolder m_folder;
-};
 
 // --- The sample vehicles, golden ---------------------------------------------------------------
 
@@ -195,7 +121,7 @@ TEST_F(QueryProgramTest, EveryDetailIsAskedForUnlessFirstAlone) {
                 << requests[row + 3];
         }
         const ordered_json object = JsonLines(result.out).at(0);
-        EXPECT_EQ(object.contains("totals"), !first);
+        EXPECT_EQ(object.at("totals").is_null(), first);
         if (!first) {
             EXPECT_EQ(object.at("violations").size(), 3u);
             EXPECT_EQ(object.at("totals").at("violations"), 3);
@@ -211,9 +137,9 @@ const std::string kBatch =
     "# the family's cars\n"
     "京 A12345 123456\n"
     "\n"
-    "京A12345 123456\n"           // line 4: malformed
+    "京 A12345 123456 4\n"        // line 4: malformed
     "京 Z99999 000000  # sold\n"  // not known to the site
-    "沪 b67890 654321\r\n";
+    "沪b67890 654321\r\n";        // the whole plate
 
 class Batch : public QueryProgramTest, public ::testing::WithParamInterface<bool> {};
 
@@ -225,17 +151,19 @@ TEST_P(Batch, SkipsAMalformedLineAndGoesOnPastAnUnknownVehicle) {
                           : Run({"--json", "--batch", (Folder() / "batch.txt").string()});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err,
-              "quorvin-query: line 4: expected PROVINCE PLATE ENGINE, found 2 fields. The line is "
-              "skipped.\n");
+              "quorvin-query: line 4: expected PROVINCE PLATE ENGINE or WHOLE-PLATE ENGINE, found "
+              "4 fields. The line is skipped.\n");
     const std::vector<ordered_json> objects = JsonLines(result.out);
     EXPECT_THAT(Outcomes(objects), ElementsAre("done", "halted", "done"));
     ASSERT_EQ(objects.size(), 3u);
     EXPECT_EQ(ordered_json::parse(Masked(objects[0].dump())),
               ordered_json::parse(Golden("a12345.json")));
-    EXPECT_EQ(objects[1].at("plate"), "Z99999");
+    EXPECT_EQ(objects[1].at("plate"), "京Z99999");
     EXPECT_EQ(objects[1].at("message"),
               "the site's answer to the vehicle lookup was not recognised (HTTP/1.1 200 OK)");
-    EXPECT_EQ(objects[2].at("vehicle").at("车牌号"), "沪B67890");
+    EXPECT_EQ(objects[2].at("plate"), "沪B67890");
+    EXPECT_EQ(objects[2].at("input").at("plate"), "沪b67890");
+    EXPECT_EQ(objects[2].at("vehicle").at("plate"), "沪B67890");
 }
 
 INSTANTIATE_TEST_SUITE_P(QueryProgram, Batch, ::testing::Values(false, true),
@@ -414,8 +342,8 @@ TEST_F(QueryProgramTest, AHaltedQueryTellsWhy) {
         EXPECT_EQ(objects[0].at("message"), halt.message);
     }
     const ordered_json partRow = JsonLines(halts[1].result.out)[0].at("vehicle");
-    EXPECT_EQ(partRow.at("检验有效期止"), "违法未处理");
-    EXPECT_TRUE(partRow.at("状态").is_null());
+    EXPECT_EQ(partRow.at("inspection_valid_until"), "违法未处理");
+    EXPECT_TRUE(partRow.at("status").is_null());
 }
 
 // --- Where the output goes -----------------------------------------------------------------------
@@ -426,7 +354,8 @@ ProgramResult RunRedirected(const std::string& redirect, const std::vector<std::
                             const std::string& site) {
     std::vector<std::string> shellArgs = {"-c", "exec \"$0\" \"$@\" >" + redirect, kProgram};
     shellArgs.insert(shellArgs.end(), args.begin(), args.end());
-    ProgramRun run("/bin/sh", shellArgs, {{"QUORVIN_SITE", site}});
+    ProgramRun run("/bin/sh", shellArgs,
+                   {{"QUORVIN_SITE", site}, {"LC_ALL", "C.UTF-8"}, {"LANGUAGE", std::nullopt}});
     return run.Wait(60s);
 }
 
@@ -505,7 +434,7 @@ TEST_F(QueryProgramTest, AnInterruptionEndsTheProgramAfterAWholeLine) {
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
     ASSERT_FALSE(out.empty());
     EXPECT_EQ(out.back(), '\n');
-    EXPECT_EQ(JsonLines(out).at(0).at("vehicle").at("颜色"), longColour);
+    EXPECT_EQ(JsonLines(out).at(0).at("vehicle").at("color"), longColour);
 }
 
 // --- The command line
@@ -540,24 +469,56 @@ TEST_P(UsageError, EndsWithStatusTwoAndOneLineWithTheHint) {
 INSTANTIATE_TEST_SUITE_P(
     QueryProgram, UsageError,
     ::testing::Values(
-        UsageCase{"no_vehicle", {}, "Expected PROVINCE PLATE ENGINE, or --batch FILE."},
+        UsageCase{"no_vehicle",
+                  {},
+                  "Expected PROVINCE PLATE ENGINE, WHOLE-PLATE ENGINE or --batch FILE."},
         UsageCase{"unknown_option", {"--fast", "京", "A1", "1"}, "Unknown option '--fast'."},
+        UsageCase{"short_version", {"-v"}, "Unknown option '-v'."},
         UsageCase{"missing_value", {"--batch"}, "Missing value after '--batch'."},
         UsageCase{"bad_timeout",
                   {"--timeout", "soon", "京", "A1", "1"},
                   "Invalid value for '--timeout': 'soon' (a whole number of seconds, 1 or more)."},
+        UsageCase{"bad_jobs",
+                  {"--jobs", "many", "--batch", "-"},
+                  "Invalid value for '--jobs': 'many' (a whole number from 1 to 16)."},
         UsageCase{"unknown_province",
                   {"X", "A1", "1"},
                   "'X' is not a province character (京, 津, 冀 ... 台)."},
         UsageCase{"vehicle_beside_batch",
                   {"--batch", "-", "京", "A1", "1"},
-                  "Unexpected argument '京' beside --batch."},
+                  "Unexpected argument '京' beside --batch."}),
+    testing::CaseName());
+
+class FileError : public QueryProgramTest, public ::testing::WithParamInterface<UsageCase> {};
+
+// A file the command line names that cannot be used is no usage error: the message says why,
+// without pointing to --help; the status is still 2.
+TEST_P(FileError, EndsWithStatusTwoAndTheReason) {
+    WriteText(Folder() / "bad-site.ini", "[Site]\r\nQueryHost=q.test/x\r\n");
+    std::vector<std::string> args = GetParam().args;
+    for (std::string& arg : args) {
+        arg = testing::Replaced(arg, "@FOLDER@", Folder().string());
+    }
+    const ProgramResult result = RunAlone(kProgram, args, {});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "quorvin-query: " +
+                              testing::Replaced(GetParam().error, "@FOLDER@", Folder().string()) +
+                              "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    QueryProgram, FileError,
+    ::testing::Values(
         UsageCase{"missing_batch_file",
                   {"--batch", "@FOLDER@/none.txt"},
-                  "Cannot read the batch file '@FOLDER@/none.txt'."},
+                  "cannot read the batch file '@FOLDER@/none.txt': No such file or directory."},
         UsageCase{"missing_config",
                   {"--config", "@FOLDER@/none.ini", "京", "A1", "1"},
-                  "Cannot read config.ini '@FOLDER@/none.ini'."},
+                  "cannot read config.ini '@FOLDER@/none.ini': No such file or directory."},
+        UsageCase{"config_not_a_file",
+                  {"--config", "@FOLDER@", "京", "A1", "1"},
+                  "cannot read config.ini '@FOLDER@': it is no file that can be read."},
         UsageCase{"refused_site_name",
                   {"--config", "@FOLDER@/bad-site.ini", "京", "A1", "1"},
                   "@FOLDER@/bad-site.ini: [Site] QueryHost=\"q.test/x\" is not a host name, "
