@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "base/text.h"
+#include "cli/progress_line.h"
 #include "tests/cli/program_fixture.h"
 #include "tests/support/case_name.h"
 #include "tests/support/fixtures.h"
@@ -593,8 +594,10 @@ struct TerminalRun {
 };
 
 // Runs quorvin-query with its standard error on a new pseudo-terminal and its standard output in
-// a file, reading the terminal until the program ends (at most 60 s).
-TerminalRun RunAtATerminal(const std::vector<std::string>& args, const std::string& site) {
+// a file, reading the terminal until the program ends (at most 60 s). With `interruptAt`, the
+// program is sent SIGINT, as Ctrl+C does, once the terminal shows that text.
+TerminalRun RunAtATerminal(const std::vector<std::string>& args, const std::string& site,
+                           const std::string& interruptAt = {}) {
     const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
     EXPECT_GE(master, 0);
     ::grantpt(master);
@@ -615,6 +618,7 @@ TerminalRun RunAtATerminal(const std::vector<std::string>& args, const std::stri
         ::dup2(::fileno(out), STDOUT_FILENO);
         ::close(master);
         ::setenv("QUORVIN_SITE", site.c_str(), 1);
+        ::setenv("LC_ALL", "C.UTF-8", 1);
         ::execv(kProgram.c_str(), pointers.data());
         ::_exit(127);
     }
@@ -622,6 +626,7 @@ TerminalRun RunAtATerminal(const std::vector<std::string>& args, const std::stri
     const auto deadline = std::chrono::steady_clock::now() + 60s;
     int status = 0;
     bool ended = false;
+    bool interrupted = false;
     while (std::chrono::steady_clock::now() < deadline) {
         pollfd ready{master, POLLIN, 0};
         char buffer[4096];
@@ -629,6 +634,10 @@ TerminalRun RunAtATerminal(const std::vector<std::string>& args, const std::stri
             const ssize_t got = ::read(master, buffer, sizeof buffer);
             if (got > 0) {
                 run.terminal.append(buffer, static_cast<std::size_t>(got));
+                if (!interruptAt.empty() && run.terminal.find(interruptAt) != std::string::npos) {
+                    ::kill(pid, SIGINT);
+                    interrupted = true;
+                }
                 continue;
             }
         }
@@ -641,7 +650,10 @@ TerminalRun RunAtATerminal(const std::vector<std::string>& args, const std::stri
         ::kill(pid, SIGKILL);
         ::waitpid(pid, &status, 0);
     }
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.status = WIFEXITED(status)     ? WEXITSTATUS(status)
+                 : WIFSIGNALED(status) ? 128 + WTERMSIG(status)
+                                       : -1;
+    EXPECT_EQ(interrupted, !interruptAt.empty());
     std::rewind(out);
     for (int c; (c = std::fgetc(out)) != EOF;) {
         run.out.push_back(static_cast<char>(c));
@@ -663,6 +675,19 @@ TEST_F(QueryProgramTest, ATerminalSeesTheVehicleAndItsStageOnOneRewrittenLine) {
     }
     EXPECT_EQ(run.terminal.find('\n'), std::string::npos);  // one line, rewritten
     EXPECT_THAT(run.terminal, ::testing::EndsWith("\r"));   // and left blank
+}
+
+// Ctrl+C ends the program as it would any other, and leaves the terminal's line blank.
+TEST_F(QueryProgramTest, CtrlCClearsTheProgressLine) {
+    testing::LoopbackServer stalling({Reply{"", true, 0ms, false, true}});
+    const TerminalRun run =
+        RunAtATerminal({"--config", EmptyConfig().string(), "京", "A12345", "123456"},
+                       "127.0.0.1:" + std::to_string(stalling.Port()), "京A12345: portal page");
+    EXPECT_EQ(run.status, 128 + SIGINT);
+    EXPECT_THAT(run.terminal,
+                ::testing::EndsWith(
+                    "\r" + std::string(TerminalColumns("京A12345: portal page"), ' ') + "\r"));
+    EXPECT_EQ(run.out, "");
 }
 
 }  // namespace

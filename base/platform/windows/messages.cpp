@@ -14,6 +14,8 @@ namespace {
 
 constexpr LANGID kEnglish = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);
 constexpr LANGID kChinese = MAKELANGID(LANG_CHINESE, SUBLANG_CHINESE_SIMPLIFIED);
+// RT_STRING for the wide calls: this code is built without UNICODE.
+const LPCWSTR kStringTable = MAKEINTRESOURCEW(6);
 
 // Every string of the running program's string tables in `language`, by number. A table is
 // kept in blocks of 16 strings, block N holding the numbers (N - 1) * 16 to N * 16 - 1, each
@@ -22,7 +24,7 @@ std::map<UINT, std::string> StringsOf(LANGID language) {
     std::map<UINT, std::string> strings;
     for (UINT block = 1;; ++block) {
         const HRSRC found =
-            ::FindResourceExW(nullptr, RT_STRING, MAKEINTRESOURCEW(block), language);
+            ::FindResourceExW(nullptr, kStringTable, MAKEINTRESOURCEW(block), language);
         const HGLOBAL loaded = found != nullptr ? ::LoadResource(nullptr, found) : nullptr;
         const auto* at =
             loaded != nullptr ? static_cast<const WCHAR*>(::LockResource(loaded)) : nullptr;
