@@ -445,6 +445,9 @@ struct UsageCase {
     const char* name;
     std::vector<std::string> args;
     const char* error;
+    // A refused command line points to --help; a file it names that cannot be used is no usage
+    // error, and its message says why instead.
+    bool hint = true;
 };
 
 void PrintTo(const UsageCase& c, std::ostream* os) {
@@ -453,7 +456,7 @@ void PrintTo(const UsageCase& c, std::ostream* os) {
 
 class UsageError : public QueryProgramTest, public ::testing::WithParamInterface<UsageCase> {};
 
-TEST_P(UsageError, EndsWithStatusTwoAndOneLineWithTheHint) {
+TEST_P(UsageError, EndsWithStatusTwoAndOneLineThatSaysWhy) {
     WriteText(Folder() / "bad-site.ini", "[Site]\r\nQueryHost=q.test/x\r\n");
     std::vector<std::string> args = GetParam().args;
     for (std::string& arg : args) {
@@ -464,7 +467,7 @@ TEST_P(UsageError, EndsWithStatusTwoAndOneLineWithTheHint) {
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, "quorvin-query: " +
                               testing::Replaced(GetParam().error, "@FOLDER@", Folder().string()) +
-                              " Try 'quorvin-query --help'.\n");
+                              (GetParam().hint ? " Try 'quorvin-query --help'.\n" : "\n"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -487,44 +490,35 @@ INSTANTIATE_TEST_SUITE_P(
                   "'X' is not a province character (京, 津, 冀 ... 台)."},
         UsageCase{"vehicle_beside_batch",
                   {"--batch", "-", "京", "A1", "1"},
-                  "Unexpected argument '京' beside --batch."}),
-    testing::CaseName());
-
-class FileError : public QueryProgramTest, public ::testing::WithParamInterface<UsageCase> {};
-
-// A file the command line names that cannot be used is no usage error: the message says why,
-// without pointing to --help; the status is still 2.
-TEST_P(FileError, EndsWithStatusTwoAndTheReason) {
-    WriteText(Folder() / "bad-site.ini", "[Site]\r\nQueryHost=q.test/x\r\n");
-    std::vector<std::string> args = GetParam().args;
-    for (std::string& arg : args) {
-        arg = testing::Replaced(arg, "@FOLDER@", Folder().string());
-    }
-    const ProgramResult result = RunAlone(kProgram, args, {});
-    EXPECT_EQ(result.status, 2);
-    EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, "quorvin-query: " +
-                              testing::Replaced(GetParam().error, "@FOLDER@", Folder().string()) +
-                              "\n");
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    QueryProgram, FileError,
-    ::testing::Values(
+                  "Unexpected argument '京' beside --batch."},
         UsageCase{"missing_batch_file",
                   {"--batch", "@FOLDER@/none.txt"},
-                  "cannot read the batch file '@FOLDER@/none.txt': No such file or directory."},
+                  "cannot read the batch file '@FOLDER@/none.txt': No such file or directory.",
+                  false},
         UsageCase{"missing_config",
                   {"--config", "@FOLDER@/none.ini", "京", "A1", "1"},
-                  "cannot read config.ini '@FOLDER@/none.ini': No such file or directory."},
+                  "cannot read config.ini '@FOLDER@/none.ini': No such file or directory.",
+                  false},
         UsageCase{"config_not_a_file",
                   {"--config", "@FOLDER@", "京", "A1", "1"},
-                  "cannot read config.ini '@FOLDER@': it is no file that can be read."},
+                  "cannot read config.ini '@FOLDER@': it is no file that can be read.",
+                  false},
         UsageCase{"refused_site_name",
                   {"--config", "@FOLDER@/bad-site.ini", "京", "A1", "1"},
                   "@FOLDER@/bad-site.ini: [Site] QueryHost=\"q.test/x\" is not a host name, "
-                  "NAME:PORT or https://NAME[:PORT]."}),
+                  "NAME:PORT or https://NAME[:PORT].",
+                  false}),
     testing::CaseName());
+
+// A batch file that opens but gives no lines (a folder) ends the batch with the reason: it is
+// no usage error, and whatever came before it stands.
+TEST_F(QueryProgramTest, ABatchThatCannotBeReadSaysWhy) {
+    const ProgramResult result = Run({"--json", "--batch", Folder().string()});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "quorvin-query: cannot read the batch file '" + Folder().string() +
+                              "': Is a directory.\n");
+}
 
 TEST_F(QueryProgramTest, HelpAndVersionAnswerOnStandardOutput) {
     const ProgramResult help = RunAlone(kProgram, {"--help"}, {});
