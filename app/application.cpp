@@ -1,6 +1,7 @@
 #include "app/application.h"
 
 #include <QAccessible>
+#include <QLibraryInfo>
 #include <QTranslator>
 
 #include "app/artwork.h"
@@ -16,9 +17,12 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("quorvin"));
     setApplicationVersion(QStringLiteral(QUORVIN_VERSION));
     setDesktopFileName(QStringLiteral(QUORVIN_APP_ID));
-    // The window is Chinese whatever the system's language: so are Qt's own texts in it.
+    // The window is Chinese whatever the system's language: so are Qt's own texts in it, from
+    // the translations installed with Qt (Debian's qt6-translations-l10n, which the package
+    // depends on). Without them Qt's texts stay English.
     auto* qtTexts = new QTranslator(this);
-    if (qtTexts->load(QStringLiteral(":/translations/qtbase_zh_CN.qm"))) {
+    if (qtTexts->load(QStringLiteral("qtbase_zh_CN"),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         installTranslator(qtTexts);
     }
     setWindowIcon(WindowIcon());

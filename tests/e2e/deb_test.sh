@@ -36,6 +36,8 @@ dpkg-deb -f "$deb" Depends | grep -q "libqt6widgets6" || fail "the dependencies 
 dpkg-deb -f "$deb" Depends | grep -q "libssl3" || fail "quorvin does not depend on OpenSSL's library"
 ! dpkg-deb -f "$deb" Depends | grep -q "httplib" || fail "quorvin depends on what only the stand-in site needs"
 dpkg-deb -f "$standin_deb" Depends | grep -q "libcpp-httplib" || fail "the stand-in site's package lacks its library"
+dpkg-deb -f "$deb" Depends | grep -q "qt6-translations-l10n" || fail "quorvin does not depend on Qt's Chinese texts"
+dpkg-deb -f "$deb" Recommends | grep -q "qt6-wayland" || fail "quorvin does not recommend Qt's Wayland plugin"
 for package in "$deb" "$standin_deb"; do
     lintian "$package" >"$work/lintian.log" 2>&1 || true
     ! grep -E "^(E|W):" "$work/lintian.log" ||

@@ -23,7 +23,7 @@ share/applications/$app_id.desktop
 share/bash-completion/completions/quorvin-query
 share/doc/quorvin-standin-site/changelog.Debian.gz
 share/doc/quorvin-standin-site/copyright
-share/doc/quorvin/README.md
+share/doc/quorvin/README
 share/doc/quorvin/changelog.Debian.gz
 share/doc/quorvin/copyright
 share/fish/vendor_completions.d/quorvin-query.fish
@@ -56,6 +56,24 @@ for side in 48 128 256; do
     file "$prefix/share/icons/hicolor/${side}x$side/apps/$app_id.png" | grep -q "$side x $side" ||
         fail "the $side-pixel icon is not $side x $side"
 done
+# The copyright in Debian's machine-readable form: the project's files under the Expat licence,
+# whose terms are those of LICENSE.
+for package in quorvin quorvin-standin-site; do
+    copyright="$prefix/share/doc/$package/copyright"
+    [ "$(head -n 1 "$copyright")" = "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ] ||
+        fail "the copyright of $package is not in the machine-readable format"
+    grep -Pzq '\nFiles: \*\nCopyright: [0-9]{4} The Quorvin developers\nLicense: Expat\n' "$copyright" ||
+        fail "the copyright of $package does not give the project's files their notice and licence"
+    # (The terms: the lines after the last "License: Expat", each indented, an empty one " .".)
+    terms=$(awk '/^License: Expat$/ { terms = ""; next } { terms = terms $0 "\n" } END { printf "%s", terms }' \
+            "$copyright")
+    ! grep -vqE '^ (\.|[^ ].*)$' <<<"$terms" || fail "the Expat terms in the copyright of $package are not a field's lines"
+    diff <(sed 's/^ //; s/^\.$//' <<<"$terms") <(sed -n '/^Permission/,$p' "$(dirname "$0")/../../LICENSE") >&2 ||
+        fail "the Expat terms in the copyright of $package are not those of LICENSE"
+done
+# Papers over 4 kB compressed, as Debian policy asks (all but the copyright).
+big=$(find "$prefix/share/doc" -type f -size +4k ! -name "*.gz" ! -name copyright)
+[ -z "$big" ] || fail "uncompressed papers over 4 kB: $big"
 # Man pages and changelogs compressed as Debian has them: gzip without a name or a time.
 for packed in "$prefix"/share/man/man1/*.gz "$prefix"/share/man/zh_CN/man1/*.gz \
     "$prefix"/share/doc/*/changelog.Debian.gz; do

@@ -16,7 +16,7 @@ mkdir "$work/unpacked"
 tar -xzf "$archive" -C "$work/unpacked"
 folder=$(ls -d "$work"/unpacked/quorvin-*)
 contents=$(cd "$folder" && find . ! -type d | sed 's|^\./||' | LC_ALL=C sort | tr '\n' ' ')
-[ "$contents" = "LICENSE README.md locale/zh_CN/LC_MESSAGES/quorvin-query.mo quorvin quorvin-query quorvin-standin-site quorvin.svg " ] ||
+[ "$contents" = "LICENSE README locale/zh_CN/LC_MESSAGES/quorvin-query.mo quorvin quorvin-query quorvin-standin-site quorvin.svg " ] ||
     fail "$(basename "$archive") holds $contents"
 printf '[Car]\r\nCarCode=A12345\r\nEngCode=123456\r\n' >"$folder/config.ini"
 
