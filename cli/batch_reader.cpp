@@ -70,17 +70,19 @@ BatchReader::BatchReader(ByteSource source, BatchEncoding unmarked)
     : m_source(std::move(source)), m_unmarked(unmarked) {}
 
 bool BatchReader::Fill() {
+    // One buffer for every read: a long input makes no garbage.
+    m_raw.resize(kPieceSize);
     while (!m_ended) {
-        std::string piece(kPieceSize, '\0');
-        const platform::InputRead read = m_source(piece.data(), piece.size());
-        piece.resize(read.bytes);
+        const platform::InputRead read = m_source(m_raw.data(), m_raw.size());
+        const std::string_view piece(m_raw.data(), read.bytes);
         m_error = read.error;
         m_ended = read.bytes == 0;
         if (m_encoding == Encoding::Utf16Le || m_encoding == Encoding::Utf16Be) {
             m_carry.append(piece);
-            piece = Utf16ToUtf8(m_carry, m_encoding == Encoding::Utf16Be);
+            m_piece = Utf16ToUtf8(m_carry, m_encoding == Encoding::Utf16Be);
+        } else {
+            m_piece.assign(piece);
         }
-        m_piece = std::move(piece);
         m_at = 0;
         if (m_encoding == Encoding::Unknown) {
             TakeMark();

@@ -58,6 +58,7 @@ private:
     Encoding m_encoding = Encoding::Unknown;
     BatchEncoding m_unmarked;
     bool m_guessing = false;  // UTF-8 until a line is not
+    std::string m_raw;        // what the last read gave
     std::string m_carry;      // UTF-16: the bytes of a character cut by the end of a piece
     std::string m_piece;      // what was read and not yet taken, as UTF-8 for UTF-16
     std::size_t m_at = 0;     // where the untaken part of m_piece starts

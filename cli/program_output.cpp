@@ -1,5 +1,7 @@
 #include "cli/program_output.h"
 
+#include "base/platform/messages.h"
+
 namespace quorvin::cli {
 namespace {
 
@@ -21,7 +23,7 @@ bool ProgramOutput::Report(std::string_view text) {
     }
     m_progress.Clear();
     if (const std::error_code error = m_console.out(text)) {
-        m_failure = error.message();
+        m_failure = platform::ErrorText(error);
         return false;
     }
     return true;

@@ -50,7 +50,7 @@ public:
     std::optional<std::string> Failure() const;
 
 private:
-    const Console& m_console;
+    const Console m_console;
     mutable std::timed_mutex m_mutex;
     ProgressLine m_progress;               // guarded by m_mutex
     std::optional<std::string> m_failure;  // guarded by m_mutex

@@ -230,12 +230,21 @@ public:
     }
 
 private:
-    const CommandLine& m_line;
+    const CommandLine m_line;  // its own: queries left running after a failed write may still tell
     std::shared_ptr<ProgramOutput> m_output;
     int m_reported = 0;
     bool m_allDone = true;
     bool m_violation = false;
 };
+
+// --help's or --version's answer on standard output, which must take it as a report would.
+int Answer(const Console& console, std::string_view text) {
+    if (const std::error_code error = console.out(text)) {
+        Say(console, Message("cannot write the report: {1}.", {platform::ErrorText(error)}));
+        return kNotAllDone;
+    }
+    return kAllDone;
+}
 
 int RunQueries(const CommandLine& line, const Console& console) {
     std::string error;
@@ -296,11 +305,9 @@ int RunQueryProgram(const std::vector<std::string>& args, const Console& console
     const CommandLine line = ParseCommandLine(args);
     switch (line.action) {
         case CommandLine::Action::ShowHelp:
-            console.out(HelpText());
-            return kAllDone;
+            return Answer(console, HelpText());
         case CommandLine::Action::ShowVersion:
-            console.out("quorvin-query " QUORVIN_VERSION "\n");
-            return kAllDone;
+            return Answer(console, "quorvin-query " QUORVIN_VERSION "\n");
         case CommandLine::Action::Refuse:
             return Refuse(console, line.error);
         case CommandLine::Action::Run:

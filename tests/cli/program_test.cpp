@@ -380,11 +380,14 @@ TEST_F(QueryProgramTest, AClosedStandardOutputSendsNothingButTheRequestsToTheSit
 }
 
 TEST_F(QueryProgramTest, AReportThatCannotBeWrittenIsAnError) {
-    for (const char* format : {"--json", "--first"}) {
-        const ProgramResult result = RunRedirected(
-            "/dev/full", {"--config", EmptyConfig().string(), format, "京", "A12345", "123456"},
-            "127.0.0.1:" + std::to_string(s_site->Port()));
-        EXPECT_EQ(result.status, 1) << format;
+    const std::vector<std::vector<std::string>> runs = {
+        {"--config", EmptyConfig().string(), "--json", "京", "A12345", "123456"},
+        {"--config", EmptyConfig().string(), "--first", "京", "A12345", "123456"},
+        {"--help"}};
+    for (const std::vector<std::string>& args : runs) {
+        const ProgramResult result =
+            RunRedirected("/dev/full", args, "127.0.0.1:" + std::to_string(s_site->Port()));
+        EXPECT_EQ(result.status, 1) << args[args.size() > 2 ? 2 : 0];
         EXPECT_EQ(result.err, "quorvin-query: cannot write the report: No space left on device.\n");
     }
 }
