@@ -27,6 +27,11 @@ bool Apply(CommandLine& line, std::string_view name, std::string_view value) {
         line.lifetime = std::chrono::seconds(seconds.value_or(0));
         return seconds.has_value();
     }
+    if (name == "--answer-delay") {
+        const auto milliseconds = Number(value, 0, 60'000);
+        line.site.answerDelay = std::chrono::milliseconds(milliseconds.value_or(0));
+        return milliseconds.has_value();
+    }
     if (name == "--tls-certificate" || name == "--tls-key") {
         (name == "--tls-key" ? line.tls.key : line.tls.certificate) = std::string(value);
         return !value.empty();
@@ -35,8 +40,8 @@ bool Apply(CommandLine& line, std::string_view name, std::string_view value) {
 }
 
 bool TakesValue(std::string_view name) {
-    return name == "--port" || name == "--lifetime" || name == "--tls-certificate" ||
-           name == "--tls-key";
+    return name == "--port" || name == "--lifetime" || name == "--answer-delay" ||
+           name == "--tls-certificate" || name == "--tls-key";
 }
 
 // The option without a value that `name` sets, or null.

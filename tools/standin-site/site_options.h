@@ -2,6 +2,7 @@
 // authority's site. The default answers as that site does.
 #pragma once
 
+#include <chrono>
 #include <string>
 
 namespace quorvin::standin {
@@ -24,6 +25,9 @@ struct SiteOptions {
     bool routeCookie = false;
     // Every header name goes out in lower case ("set-cookie", "content-type").
     bool lowerCaseHeaders = false;
+    // Each answer waits this long after its request has been read, as a busy site's would: for
+    // measuring clients that ask for several pages at once.
+    std::chrono::milliseconds answerDelay{0};
 };
 
 }  // namespace quorvin::standin

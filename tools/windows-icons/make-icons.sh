@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Regenerates resources/quorvin.ico and resources/search.ico, the PNG sizes of the desktop's icon
 # theme and those the Qt window draws (resources/icons/), from the SVG artwork (needs the Qt 6
-# development packages). The icon files are kept in the repository, so that the Windows build
+# development packages, Qt Svg's among them: qt6-svg-dev). The icon files are kept in the repository, so that the Windows build
 # needs no Qt and the Qt window draws no SVG while it starts.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
