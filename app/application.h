@@ -3,11 +3,13 @@
 
 #include <QApplication>
 
+#include "app/font_config_preload.h"
+
 namespace quorvin::app {
 
-class Application : public QApplication {
-    Q_OBJECT
-
+// FontConfigPreload comes first, so that fontconfig reads its configuration while QApplication
+// is being made.
+class Application : private FontConfigPreload, public QApplication {
 public:
     Application(int& argc, char** argv);
 };

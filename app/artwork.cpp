@@ -1,8 +1,5 @@
 #include "app/artwork.h"
 
-#include <QPainter>
-#include <QSvgRenderer>
-
 #include <initializer_list>
 
 // The resources live in a static library: register them once before first use.
@@ -17,18 +14,13 @@ static void InitArtworkResources() {
 namespace quorvin::app {
 namespace {
 
-// Renders an SVG resource at each of `sides` (square, in pixels) into one icon.
-QIcon RenderIcon(const QString& resource, std::initializer_list<int> sides) {
+// The images ":/quorvin/NAME-SIDE.png", one for each of `sides` (square, in pixels), as one icon.
+QIcon IconOf(const char* name, std::initializer_list<int> sides) {
     InitArtworkResources();
-    QSvgRenderer renderer(resource);
     QIcon icon;
     for (const int side : sides) {
-        QPixmap pixmap(side, side);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        renderer.render(&painter);
-        painter.end();
-        icon.addPixmap(pixmap);
+        icon.addFile(QStringLiteral(":/quorvin/%1-%2.png").arg(QLatin1String(name)).arg(side),
+                     QSize(side, side));
     }
     return icon;
 }
@@ -36,11 +28,12 @@ QIcon RenderIcon(const QString& resource, std::initializer_list<int> sides) {
 }  // namespace
 
 QIcon WindowIcon() {
-    return RenderIcon(QStringLiteral(":/quorvin/quorvin.svg"), {16, 32, 48, 64});
+    return IconOf("quorvin", {16, 32, 48, 64});
 }
 
+// QIcon adds search-32@2x.png by itself on a screen with twice the pixels.
 QIcon ButtonPicture() {
-    return RenderIcon(QStringLiteral(":/quorvin/search.svg"), {32, 64});
+    return IconOf("search", {32});
 }
 
 }  // namespace quorvin::app

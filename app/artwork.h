@@ -1,8 +1,8 @@
-// Our own artwork, drawn from the SVG files compiled into the program.
+// Our own artwork: the SVG files rendered ahead of time (tools/windows-icons/make-icons.sh) into
+// PNG images compiled into the program, the same pixels as drawing the SVG at start gave.
 #pragma once
 
 #include <QIcon>
-#include <QPixmap>
 
 namespace quorvin::app {
 

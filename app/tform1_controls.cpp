@@ -134,7 +134,6 @@ void SetTabChain(std::initializer_list<QWidget*> widgets) {
 void TForm1::BuildWindow() {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(ToQString(kFormCaption));
-    setWindowIcon(WindowIcon());
     setFont(WindowFont());
     auto* panel1 = MakePanel("Panel1", this);
     panel1->layout()->addWidget(BuildInputGroup(panel1));

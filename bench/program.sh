@@ -10,19 +10,29 @@ cd "$(dirname "$0")/.."
 build=${1:-build/bench}
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 
-cmake --build "$build" --target quorvin quorvin-startup-probe quorvin-query-probe \
-    quorvin-standin-site >/dev/null
+cmake --build "$build" --target quorvin quorvin-startup-probe quorvin-bare-window-probe \
+    quorvin-query-probe quorvin-standin-site >/dev/null
 probe="$build/bench/quorvin-startup-probe"
+bare="$build/bench/quorvin-bare-window-probe"
 query="$build/bench/quorvin-query-probe"
-
-echo "== start-up to the first shown window ($QT_QPA_PLATFORM)"
-hyperfine --warmup 3 --runs 30 -N --export-markdown "$build/startup.md" \
-    -n "bare Qt window" "$probe bare" \
-    -n "Quorvin window" "$probe"
 
 pids=()
 workdir=$(mktemp -d)
 trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; wait 2>/dev/null || true; rm -rf "$workdir"' EXIT
+
+# An X server resets itself when its last client leaves, and the next program waits some 20 ms
+# for that: a desktop's never does, its other programs staying. One client stays connected here
+# for the whole run, so that no start-up measured pays for the end of the one before.
+if [ "$QT_QPA_PLATFORM" = xcb ]; then
+    xdotool sleep 3600 &
+    pids+=($!)
+    sleep 0.2
+fi
+
+echo "== start-up to the first shown window ($QT_QPA_PLATFORM)"
+hyperfine --warmup 3 --runs 30 -N --export-markdown "$build/startup.md" \
+    -n "bare Qt window" "$bare" \
+    -n "Quorvin window" "$probe"
 
 # CPU time of process $1 over 10 s, once it has been left alone for 12 s (past the text cursor's
 # blink timeout, 10 s without input, as a window left alone is).

@@ -1,5 +1,6 @@
 // The stand-in site on a thread of the benchmark's own process, on a free loopback port, its
-// log thrown away, over https when given TLS files; it stops when this object goes.
+// log thrown away, answering as `options` say, over https when given TLS files; it stops when
+// this object goes.
 #pragma once
 
 #include <chrono>
@@ -13,8 +14,8 @@ namespace quorvin::bench {
 
 class StandinThread {
 public:
-    explicit StandinThread(const standin::TlsFiles& tls = {})
-        : m_log(&m_null), m_site(m_log, {}, tls) {
+    explicit StandinThread(const standin::TlsFiles& tls = {}, standin::SiteOptions options = {})
+        : m_log(&m_null), m_site(m_log, options, tls) {
         m_port = m_site.Bind(0);
         m_thread = std::thread([this] { m_site.Serve(); });
         m_site.WaitUntilServing(std::chrono::seconds(10));

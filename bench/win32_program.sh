@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The Windows program under Wine: start-up to the first shown window beside a bare Win32
-# window of the same size (hyperfine; both include starting a Wine process), the idle CPU of a
-# running quorvin.exe over 10 s, and its CPU over 30 s while the site refuses every connection,
-# from the scheduler's statistics of its process and of the prefix's wineserver
-# (/proc/PID/schedstat: nanoseconds on a CPU).
+# window of the same size in a program of its own (hyperfine; both include starting a Wine
+# process), the idle CPU of a running quorvin.exe over 10 s, and its CPU over 30 s while the
+# site refuses every connection, from the scheduler's statistics of its process and of the
+# prefix's wineserver (/proc/PID/schedstat: nanoseconds on a CPU).
 # Built by the windows-bench preset (Release, as the package). Needs a display:
 #   xvfb-run -a bench/win32_program.sh
 set -euo pipefail
@@ -17,10 +17,11 @@ cmake --build --preset windows-bench >/dev/null
 trap './scripts/wine-session stop "$build"' EXIT
 run="$build/wine-run"
 probe="$build/bench/quorvin-startup-probe.exe"
+bare="$build/bench/quorvin-bare-window-probe.exe"
 
 echo "== start-up to the first shown window (Wine)"
-hyperfine --warmup 3 --runs 20 -N --export-markdown "$build/startup.md" \
-    -n "bare Win32 window" "$run $probe bare" \
+hyperfine --warmup 3 --runs 30 -N --export-markdown "$build/startup.md" \
+    -n "bare Win32 window" "$run $bare" \
     -n "Quorvin window" "$run $probe"
 
 workdir=$(mktemp -d)

@@ -1,144 +1,206 @@
 #include "cli/query_program.h"
 
-#include <sstream>
+#include <cstdlib>
+#include <memory>
 
-#include "base/lines.h"
 #include "base/path_text.h"
 #include "base/platform/console.h"
 #include "base/platform/files.h"
+#include "base/platform/messages.h"
 #include "base/program_info.h"
+#include "cli/batch_run.h"
 #include "cli/command_line.h"
 #include "cli/json_report.h"
-#include "cli/progress_line.h"
+#include "cli/messages.h"
+#include "cli/program_output.h"
+#include "cli/run_items.h"
+#include "cli/terminal_text.h"
 #include "cli/text_report.h"
-#include "cli/vehicle_query.h"
+#include "cli/totals.h"
 #include "settings/config_path.h"
 #include "settings/site_settings.h"
 
 namespace quorvin::cli {
 namespace {
 
-using LineSource = std::function<std::optional<std::string>()>;
+void Say(const Console& console, std::string_view text) {
+    console.err("quorvin-query: " + std::string(text) + "\n");
+}
 
 int Refuse(const Console& console, std::string_view error) {
-    console.err("quorvin-query: " + std::string(error) + " Try 'quorvin-query --help'.\n");
+    Say(console, Message("{1} Try 'quorvin-query --help'.", {error}));
     return kUsageError;
 }
 
-// The lines of a whole file's bytes, without their line ends (LF or CR LF).
-LineSource LinesOf(std::string bytes) {
-    auto stream = std::make_shared<std::istringstream>(std::move(bytes));
-    return [stream] { return ReadLine(*stream); };
-}
-
-// The engine's options: QUORVIN_SITE, and the host names of config.ini. Nothing when a config.ini
-// named on the command line cannot be read; SiteHostError when it names a site by something that
-// is not a host name.
-std::optional<EngineOptions> OptionsFor(const CommandLine& line) {
-    const auto config =
-        line.config ? Utf8ToPath(*line.config) : ConfigPath(platform::ProgramPath());
-    if (line.config &&
-        platform::ReadWholeFile(config).outcome != platform::FileContents::Outcome::Read) {
+// QUORVIN_SITE's address; an unparsable value is reported and ignored.
+std::optional<SiteAddress> SiteFromEnvironment(const Console& console) {
+    const char* value = std::getenv("QUORVIN_SITE");
+    if (value == nullptr) {
         return std::nullopt;
     }
-    EngineOptions options = EngineOptions::FromEnvironment();
-    options.hosts = ReadSiteHosts(config);
-    return options;
+    std::optional<SiteAddress> site = ParseSiteAddress(value);
+    if (!site) {
+        Say(console, Message("QUORVIN_SITE=\"{1}\" is not HOST:PORT or [IPV6-ADDRESS]:PORT; "
+                             "connecting to the site itself.",
+                             {TerminalText(value)}));
+    }
+    return site;
 }
 
-// Runs the queries one after another and writes each result as it comes.
-class Queries {
-public:
-    Queries(const CommandLine& line, EngineOptions options, const Console& console)
-        : m_line(line),
-          m_options(std::move(options)),
-          m_console(console),
-          m_progress(console.err, console.errIsTerminal) {}
-
-    void Run(const Vehicle& vehicle) {
-        ++m_count;
-        const std::string name =
-            (m_line.batch ? "[" + std::to_string(m_count) + "] " : std::string()) +
-            vehicle.provinceText + vehicle.plate;
-        const VehicleResult result = RunVehicleQuery(
-            vehicle, m_options, {m_line.timeLimit, !m_line.firstOnly},
-            [&](std::string_view what) { m_progress.Show(name + ": " + std::string(what)); });
-        m_progress.Clear();
-        const bool separated = !m_line.json && m_count > 1;
-        m_console.out((separated ? "\n" : "") +
-                      (m_line.json ? JsonReport(result) : TextReport(result)));
-        m_allDone = m_allDone && result.outcome == Outcome::Done;
-    }
-
-    void Malformed(int lineNumber, std::string_view error) {
-        m_progress.Clear();
-        m_console.err("quorvin-query: line " + std::to_string(lineNumber) + ": " +
-                      std::string(error) + " The line is skipped.\n");
-        m_allDone = false;
-    }
-
-    int Status() const { return m_allDone ? kAllDone : kNotAllDone; }
-
-private:
-    const CommandLine& m_line;
-    const EngineOptions m_options;
-    const Console& m_console;
-    ProgressLine m_progress;
-    int m_count = 0;
-    bool m_allDone = true;
-};
-
-int RunBatch(Queries& queries, const LineSource& next) {
-    int number = 0;
-    while (const std::optional<std::string> line = next()) {
-        ++number;
-        // A byte order mark that an editor may put at the start of a UTF-8 file.
-        const std::string_view text = number == 1 && line->starts_with("\xEF\xBB\xBF")
-                                          ? std::string_view(*line).substr(3)
-                                          : std::string_view(*line);
-        const ParsedVehicle parsed = ParseBatchLine(text);
-        if (parsed.vehicle) {
-            queries.Run(*parsed.vehicle);
-        } else if (!parsed.error.empty()) {
-            queries.Malformed(number, parsed.error);
+// The engine's options, from QUORVIN_SITE and config.ini's host names; or why config.ini cannot
+// be used (SiteHostError when it names a site by something that is not a host name).
+std::optional<EngineOptions> OptionsFor(const CommandLine& line, const Console& console,
+                                        std::string& error) {
+    const auto config =
+        line.config ? Utf8ToPath(*line.config) : ConfigPath(platform::ProgramPath());
+    if (line.config) {
+        const platform::FileContents read = platform::ReadWholeFile(config);
+        if (read.outcome != platform::FileContents::Outcome::Read) {
+            const std::string reason = read.outcome == platform::FileContents::Outcome::Missing
+                                           ? platform::ErrorText(std::make_error_code(
+                                                 std::errc::no_such_file_or_directory))
+                                           : Message("it is no file that can be read");
+            error = Message("cannot read config.ini '{1}': {2}.", {*line.config, reason});
+            return std::nullopt;
         }
     }
-    return queries.Status();
+    try {
+        EngineOptions options;
+        options.hosts = ReadSiteHosts(config);
+        options.site = SiteFromEnvironment(console);
+        return options;
+    } catch (const SiteHostError& refused) {
+        error = std::string(refused.what()) + ".";
+        return std::nullopt;
+    }
+}
+
+// What the run's results come to, and how they are written.
+class Reports {
+public:
+    Reports(const CommandLine& line, std::shared_ptr<ProgramOutput> output)
+        : m_line(line), m_output(std::move(output)) {}
+
+    bool Result(const RunItem&, const VehicleResult& result) {
+        m_allDone = m_allDone && result.outcome == Outcome::Done;
+        m_violation = m_violation || HasUnprocessedViolation(result.record);
+        const bool separated = !m_line.json && m_reported++ > 0;
+        return m_output->Report(
+            (separated ? "\n" : "") +
+            (m_line.json ? JsonReport(result, !m_line.quiet) : TextReport(result, !m_line.quiet)));
+    }
+
+    void Other(const RunItem& item) {
+        m_allDone = false;
+        if (!item.unreadable.empty()) {
+            m_output->Tell("quorvin-query: " + item.unreadable + "\n");
+            return;
+        }
+        m_output->Tell("quorvin-query: " +
+                       Message("line {1}: {2} The line is skipped.",
+                               {std::to_string(item.line), item.malformed}) +
+                       "\n");
+    }
+
+    void Progress(const RunItem& item, std::string_view stage) {
+        const std::string vehicle =
+            TerminalText(item.vehicle->query.provinceText + item.vehicle->query.plate);
+        m_output->ShowProgress((m_line.batch ? "[" + std::to_string(item.line) + "] " : "") +
+                               vehicle + ": " + std::string(stage));
+    }
+
+    int Status(const RunEnd& end) {
+        m_output->ClearProgress();
+        if (const std::optional<std::string> failure = m_output->Failure()) {
+            m_output->Tell(
+                "quorvin-query: " + Message("cannot write the report: {1}.", {*failure}) + "\n");
+            return kNotAllDone;
+        }
+        if (end.notQueriedFrom) {
+            m_allDone = false;
+            m_output->Tell(
+                "quorvin-query: " +
+                Message("the deadline of {1} s came; the vehicles from line {2} on were not "
+                        "queried.",
+                        {std::to_string(m_line.deadline->count()),
+                         std::to_string(*end.notQueriedFrom)}) +
+                "\n");
+        }
+        if (m_line.failOnViolation && m_violation) {
+            return kViolationFound;
+        }
+        return m_allDone ? kAllDone : kNotAllDone;
+    }
+
+private:
+    const CommandLine m_line;  // its own: queries left running after a failed write may still tell
+    std::shared_ptr<ProgramOutput> m_output;
+    int m_reported = 0;
+    bool m_allDone = true;
+    bool m_violation = false;
+};
+
+// --help's or --version's answer on standard output, which must take it as a report would.
+int Answer(const Console& console, std::string_view text) {
+    if (const std::error_code error = console.out(text)) {
+        Say(console, Message("cannot write the report: {1}.", {platform::ErrorText(error)}));
+        return kNotAllDone;
+    }
+    return kAllDone;
 }
 
 int RunQueries(const CommandLine& line, const Console& console) {
-    std::optional<EngineOptions> options;
-    try {
-        options = OptionsFor(line);
-    } catch (const SiteHostError& error) {
-        return Refuse(console, std::string(error.what()) + ".");
-    }
+    std::string error;
+    std::optional<EngineOptions> options = OptionsFor(line, console, error);
     if (!options) {
-        return Refuse(console, "Cannot read config.ini '" + *line.config + "'.");
+        Say(console, error);
+        return kUsageError;
     }
-    Queries queries(line, std::move(*options), console);
-    if (!line.batch) {
-        queries.Run(*line.vehicle);
-        return queries.Status();
+    RunItems items = ItemsOf(line, console.readInput);
+    if (!items.next) {
+        Say(console, items.error);
+        return kUsageError;
     }
-    if (*line.batch == "-") {
-        return RunBatch(queries, console.readInputLine);
+    // Shared with the interruption, which may come until the program has ended, and with the
+    // queries' threads.
+    const auto output = std::make_shared<ProgramOutput>(console);
+    if (console.whenInterrupted) {
+        console.whenInterrupted([output] { output->Interrupted(); });
     }
-    platform::FileContents file = platform::ReadWholeFile(Utf8ToPath(*line.batch));
-    if (file.outcome != platform::FileContents::Outcome::Read) {
-        return Refuse(console, "Cannot read the batch file '" + *line.batch + "'.");
+    RunSettings settings;
+    settings.options = std::move(*options);
+    settings.limits.timeLimit = line.timeLimit;
+    settings.limits.everyViolation = !line.firstOnly;
+    if (line.deadline) {
+        settings.limits.deadline = Clock::now() + *line.deadline;
     }
-    return RunBatch(queries, LinesOf(std::move(file.bytes)));
+    settings.jobs = line.jobs;
+    settings.delay = line.delay;
+    settings.keepTrying = line.keepTrying;
+    auto reports = std::make_shared<Reports>(line, output);
+    const RunReports handed{
+        [reports](const RunItem& item, const VehicleResult& result) {
+            return reports->Result(item, result);
+        },
+        [reports](const RunItem& item) { reports->Other(item); },
+        [reports](const RunItem& item, std::string_view stage) { reports->Progress(item, stage); },
+    };
+    return reports->Status(RunVehicles(std::move(items.next), settings, handed));
 }
 
 }  // namespace
 
 Console SystemConsole() {
     return {
-        [](std::string_view text) { platform::WriteText(platform::OutputStream::Output, text); },
+        [](std::string_view text) {
+            return platform::WriteText(platform::OutputStream::Output, text);
+        },
         [](std::string_view text) { platform::WriteText(platform::OutputStream::Error, text); },
-        [] { return platform::ReadInputLine(); },
+        [](char* buffer, std::size_t size) { return platform::ReadInput(buffer, size); },
         platform::IsTerminal(platform::OutputStream::Error),
+        [](std::function<void()> beforeEnding) {
+            platform::WhenInterrupted(std::move(beforeEnding));
+        },
     };
 }
 
@@ -146,11 +208,9 @@ int RunQueryProgram(const std::vector<std::string>& args, const Console& console
     const CommandLine line = ParseCommandLine(args);
     switch (line.action) {
         case CommandLine::Action::ShowHelp:
-            console.out(kHelpText);
-            return kAllDone;
+            return Answer(console, HelpText());
         case CommandLine::Action::ShowVersion:
-            console.out("quorvin-query " QUORVIN_VERSION "\n");
-            return kAllDone;
+            return Answer(console, "quorvin-query " QUORVIN_VERSION "\n");
         case CommandLine::Action::Refuse:
             return Refuse(console, line.error);
         case CommandLine::Action::Run:

@@ -3,26 +3,17 @@
 // the exit status.
 #pragma once
 
-#include <functional>
-#include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
+
+#include "cli/program_output.h"
 
 namespace quorvin::cli {
 
-inline constexpr int kAllDone = 0;     // every vehicle's query is done
-inline constexpr int kNotAllDone = 1;  // one halted or found no site, or a line was malformed
-inline constexpr int kUsageError = 2;  // the command line was refused
-
-// Where the program's texts go (UTF-8) and where a batch from standard input comes from.
-struct Console {
-    std::function<void(std::string_view)> out;
-    std::function<void(std::string_view)> err;
-    // The next line of standard input without its line end; nothing at its end.
-    std::function<std::optional<std::string>()> readInputLine;
-    bool errIsTerminal = false;  // progress is shown only then
-};
+inline constexpr int kAllDone = 0;         // every vehicle's query is done
+inline constexpr int kNotAllDone = 1;      // one halted or found no site, or a line was malformed
+inline constexpr int kUsageError = 2;      // the command line was refused, or a file it names
+inline constexpr int kViolationFound = 3;  // with --fail-on-violation: a vehicle has one
 
 // The standard streams, through the platform's console.
 Console SystemConsole();

@@ -1,6 +1,7 @@
 #include "cli/text_report.h"
 
-#include "base/text.h"
+#include "cli/messages.h"
+#include "cli/terminal_text.h"
 #include "cli/totals.h"
 #include "query/tables.h"
 
@@ -11,7 +12,7 @@ namespace {
 void AppendRow(std::string& text, std::string_view indent, const ColumnCaptions& captions,
                const Row& row) {
     for (std::size_t column = 0; column < row.size() && column < captions.size(); ++column) {
-        text.append(indent).append(captions[column]).append("：").append(ShownText(row[column]));
+        text.append(indent).append(captions[column]).append("：").append(TerminalText(row[column]));
         text.append("\n");
     }
 }
@@ -19,7 +20,7 @@ void AppendRow(std::string& text, std::string_view indent, const ColumnCaptions&
 void AppendTable(std::string& text, ResultTable table, const std::vector<Row>& rows) {
     text.append(TableNameOf(table)).append("\n");
     if (rows.empty()) {
-        text.append("  (none)\n");
+        text.append("  " + Message("(none)") + "\n");
     }
     for (const Row& row : rows) {
         AppendRow(text, "  ", ColumnCaptionsOf(table), row);
@@ -31,14 +32,14 @@ void AppendViolations(std::string& text, const QueryRecord& record) {
     const std::vector<Row>& violations = record.Rows(ResultTable::Violation);
     text.append(kViolationTableName).append("\n");
     if (violations.empty()) {
-        text.append("  (none)\n");
+        text.append("  " + Message("(none)") + "\n");
     }
     for (std::size_t i = 0; i < violations.size(); ++i) {
         AppendRow(text, "  ", kViolationColumns, violations[i]);
         text.append("  ").append(kDetailTableName).append("\n");
         const bool read = i < record.details.size() && !record.details[i].empty();
         if (!read) {
-            text.append("    (none)\n");
+            text.append("    " + Message("(none)") + "\n");
             continue;
         }
         AppendRow(text, "    ", kDetailColumns, record.details[i]);
@@ -58,12 +59,12 @@ void AppendTotals(std::string& text, const Totals& totals) {
 
 }  // namespace
 
-std::string TextReport(const VehicleResult& result) {
-    std::string text =
-        VehicleText(result.vehicle) + ": " + std::string(OutcomeName(result.outcome));
-    if (!result.message.empty()) {
-        text.append(": ").append(ShownText(result.message));
-    }
+std::string TextReport(const VehicleResult& result, bool withLog) {
+    const std::string vehicle = TerminalText(VehicleText(result.vehicle));
+    std::string text = result.message.empty()
+                           ? Message("{1}: {2}", {vehicle, OutcomeWord(result.outcome)})
+                           : Message("{1}: {2}: {3}", {vehicle, OutcomeWord(result.outcome),
+                                                       TerminalText(result.message)});
     text.append("\n");
     const QueryRecord& record = result.record;
     if (result.everyViolation) {
@@ -75,9 +76,12 @@ std::string TextReport(const VehicleResult& result) {
             AppendTable(text, table, record.Rows(table));
         }
     }
+    if (!withLog) {
+        return text;
+    }
     text.append(kLogName).append("\n");
     for (const std::string& line : result.record.log) {
-        text.append("  ").append(ShownText(line)).append("\n");
+        text.append("  ").append(TerminalText(line)).append("\n");
     }
     return text;
 }

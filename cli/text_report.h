@@ -1,5 +1,7 @@
-// A vehicle's result as readable text: a heading with the vehicle and the outcome, the three
-// tables under their names, each cell beside its column's caption, then the query's log.
+// A vehicle's result as readable text: a heading with the vehicle and the outcome (in the user's
+// language), the three tables under their names, each cell beside its column's caption, then the
+// query's log. What
+// the site or the input gave is shown as TerminalText, so the report is safe at a terminal.
 #pragma once
 
 #include <string>
@@ -8,6 +10,7 @@
 
 namespace quorvin::cli {
 
-std::string TextReport(const VehicleResult& result);
+// With `withLog` false the report has no log.
+std::string TextReport(const VehicleResult& result, bool withLog = true);
 
 }  // namespace quorvin::cli

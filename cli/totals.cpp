@@ -11,6 +11,8 @@ namespace {
 
 constexpr std::size_t kPointsColumn = 3;  // of the detail table: "违法积分"
 constexpr std::size_t kFineColumn = 4;    // "罚款金额"
+constexpr std::size_t kStatusColumn = 4;  // of the vehicle table: "状态"
+constexpr std::string_view kUnprocessed = "违法未处理";
 
 std::optional<long long> Digits(std::string_view text) {
     long long value = 0;
@@ -51,13 +53,28 @@ Totals TotalsOf(const QueryRecord& record) {
         }
         ++totals.detailsRead;
         if (detail.size() > kPointsColumn) {
-            totals.points += Digits(Trim(detail[kPointsColumn])).value_or(0);
+            totals.points += WholeNumber(detail[kPointsColumn]).value_or(0);
         }
         if (detail.size() > kFineColumn) {
-            totals.fineCents += Cents(Trim(detail[kFineColumn])).value_or(0);
+            totals.fineCents += AmountInCents(detail[kFineColumn]).value_or(0);
         }
     }
     return totals;
+}
+
+std::optional<long long> WholeNumber(std::string_view cell) {
+    return Digits(Trim(cell));
+}
+
+std::optional<long long> AmountInCents(std::string_view cell) {
+    return Cents(Trim(cell));
+}
+
+bool HasUnprocessedViolation(const QueryRecord& record) {
+    const std::vector<Row>& vehicle = record.Rows(ResultTable::Vehicle);
+    return !record.Rows(ResultTable::Violation).empty() ||
+           (!vehicle.empty() && vehicle.front().size() > kStatusColumn &&
+            Trim(vehicle.front()[kStatusColumn]) == kUnprocessed);
 }
 
 std::string AmountText(long long cents) {

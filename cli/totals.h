@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "query/query_record.h"
 
@@ -22,5 +24,15 @@ Totals TotalsOf(const QueryRecord& record);
 
 // An amount in hundredths as people write it: "400", "400.5", "0.05".
 std::string AmountText(long long cents);
+
+// The number a cell holds, blanks around it allowed: a whole number ("3"), or for an amount in
+// hundredths, at most two digits after a point ("200", "200.5", "200.50"); nothing for any other
+// text.
+std::optional<long long> WholeNumber(std::string_view cell);
+std::optional<long long> AmountInCents(std::string_view cell);
+
+// Whether the query found an unprocessed violation: the list showed one, or the vehicle's status
+// says so.
+bool HasUnprocessedViolation(const QueryRecord& record);
 
 }  // namespace quorvin::cli

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "base/text.h"
+#include "cli/messages.h"
 #include "query/provinces.h"
 #include "query/tables.h"
 
@@ -42,18 +43,38 @@ ParsedVehicle ParseVehicle(std::string_view province, std::string_view plate,
                            std::string_view engine) {
     for (const std::string_view text : {province, plate, engine}) {
         if (!IsUtf8(text)) {
-            return {std::nullopt, "'" + std::string(text) + "' is not UTF-8 text."};
+            return {std::nullopt, Message("'{1}' is not UTF-8 text.", {text})};
         }
     }
     if (!IsQueryInputValid(plate, engine)) {
-        return {std::nullopt, "PLATE and ENGINE must not be blank."};
+        return {std::nullopt, Message("PLATE and ENGINE must not be blank.")};
     }
     const int index = ProvinceIndexOf(province);
     if (index < 0) {
         return {std::nullopt,
-                "'" + std::string(province) + "' is not a province character (京, 津, 冀 ... 台)."};
+                Message("'{1}' is not a province character (京, 津, 冀 ... 台).", {province})};
     }
-    return {Vehicle{std::string(province), index, std::string(plate), std::string(engine)}, {}};
+    return {Vehicle{{std::string(province), index, std::string(plate), std::string(engine)},
+                    std::string(plate)},
+            {}};
+}
+
+ParsedVehicle ParseJoinedVehicle(std::string_view wholePlate, std::string_view engine) {
+    if (!IsUtf8(wholePlate)) {
+        return {std::nullopt, Message("'{1}' is not UTF-8 text.", {wholePlate})};
+    }
+    const std::size_t first = Utf8SequenceLength(wholePlate);
+    if (ProvinceIndexOf(wholePlate.substr(0, first)) < 0) {
+        return {std::nullopt,
+                Message("'{1}' does not start with a province character (京, 津, 冀 ... 台).",
+                        {wholePlate})};
+    }
+    ParsedVehicle parsed =
+        ParseVehicle(wholePlate.substr(0, first), wholePlate.substr(first), engine);
+    if (parsed.vehicle) {
+        parsed.vehicle->givenPlate = std::string(wholePlate);
+    }
+    return parsed;
 }
 
 ParsedVehicle ParseBatchLine(std::string_view line) {
@@ -62,16 +83,28 @@ ParsedVehicle ParseBatchLine(std::string_view line) {
     if (fields.empty()) {
         return {};
     }
+    if (fields.size() == 2) {
+        return ParseJoinedVehicle(fields[0], fields[1]);
+    }
+    if (fields.size() == 1) {
+        return {std::nullopt,
+                Message("expected PROVINCE PLATE ENGINE or WHOLE-PLATE ENGINE, found 1 field.")};
+    }
     if (fields.size() != 3) {
-        return {std::nullopt, "expected PROVINCE PLATE ENGINE, found " +
-                                  std::to_string(fields.size()) + " field" +
-                                  (fields.size() == 1 ? "." : "s.")};
+        return {std::nullopt,
+                Message("expected PROVINCE PLATE ENGINE or WHOLE-PLATE ENGINE, found {1} fields.",
+                        {std::to_string(fields.size())})};
     }
     return ParseVehicle(fields[0], fields[1], fields[2]);
 }
 
 std::string VehicleText(const Vehicle& vehicle) {
-    return vehicle.provinceText + " " + vehicle.plate + " " + vehicle.engine;
+    const QueryInputs& query = vehicle.query;
+    return query.provinceText + " " + query.plate + " " + query.engine;
+}
+
+std::string SitePlate(const Vehicle& vehicle) {
+    return vehicle.query.provinceText + AsciiUpper(Trim(vehicle.query.plate));
 }
 
 }  // namespace quorvin::cli

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "cli/messages.h"
 #include "cli/tick_view.h"
 #include "query/halt_notice.h"
 #include "query/query_engine.h"
@@ -10,8 +11,6 @@
 namespace quorvin::cli {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 constexpr std::chrono::milliseconds kTick{kQueryTickMsecs};
 
 // Why no TLS session could be made with the host.
@@ -19,17 +18,18 @@ std::string TlsReason(const QueryHalt& halt) {
     const std::string name = OneShortLine(halt.tlsName);
     switch (halt.tls.failure) {
         case platform::TlsFailure::Untrusted:
-            return "the certificate of " + name + " is not trusted";
+            return Message("the certificate of {1} is not trusted", {name});
         case platform::TlsFailure::NameMismatch:
-            return "the certificate is not for the name " + name;
+            return Message("the certificate is not for the name {1}", {name});
         case platform::TlsFailure::Expired:
-            return "the certificate of " + name + " has expired or is not valid yet";
+            return Message("the certificate of {1} has expired or is not valid yet", {name});
         case platform::TlsFailure::Handshake:
         case platform::TlsFailure::None:
             break;
     }
     const std::string detail = OneShortLine(halt.tls.detail);
-    return "the TLS handshake with " + name + " failed" + (detail.empty() ? "" : ": " + detail);
+    return detail.empty() ? Message("the TLS handshake with {1} failed", {name})
+                          : Message("the TLS handshake with {1} failed: {2}", {name, detail});
 }
 
 // Why a query that can go no further halted.
@@ -37,9 +37,9 @@ std::string HaltReason(const QueryRecord& record) {
     const QueryHalt& halt = record.halt;
     switch (halt.cause) {
         case QueryHalt::Cause::LookupFailed:
-            return "the name " + record.host + " could not be looked up";
+            return Message("the name {1} could not be looked up", {record.host});
         case QueryHalt::Cause::NoSocket:
-            return "no socket could be made";
+            return Message("no socket could be made");
         case QueryHalt::Cause::Error:
             return halt.error;
         case QueryHalt::Cause::TlsFailed:
@@ -48,24 +48,26 @@ std::string HaltReason(const QueryRecord& record) {
         case QueryHalt::Cause::None:
             break;
     }
+    const std::string stage = StageName(halt.stage);
     std::string reason =
-        "the site's answer to the " + std::string(StageName(halt.stage)) + " was not recognised";
-    reason += halt.statusLine.empty() ? " (the site sent nothing)"
-                                      : " (" + OneShortLine(halt.statusLine) + ")";
+        halt.statusLine.empty()
+            ? Message("the site's answer to the {1} was not recognised (the site sent nothing)",
+                      {stage})
+            : Message("the site's answer to the {1} was not recognised ({2})",
+                      {stage, OneShortLine(halt.statusLine)});
     if (!halt.location.empty()) {
-        reason += "; the site moved it to " + OneShortLine(halt.location);
+        reason += Message("; the site moved it to {1}", {OneShortLine(halt.location)});
     }
     return reason;
 }
 
-// Ticks `engine` until its query can go no further or `deadline` has come; false at the deadline.
-// `shown` hears of each stage whose request goes out.
-bool TickUntilEnded(QueryEngine& engine, TickView& view, Clock::time_point deadline,
-                    const std::function<void(Stage)>& shown) {
+// Ticks `engine` until its query can go no further or `end` has come; false at the end.
+// `afterTick` is called after each tick with the stage whose request is to go out or is out.
+bool TickUntilEnded(QueryEngine& engine, TickView& view, Clock::time_point end,
+                    const std::function<void(Stage)>& afterTick) {
     const QueryRecord& record = engine.Record();
-    std::optional<Stage> lastShown;
     while (!record.Ended()) {
-        if (Clock::now() >= deadline) {
+        if (Clock::now() >= end) {
             return false;
         }
         const Stage before = engine.State().QueryStage;
@@ -75,15 +77,12 @@ bool TickUntilEnded(QueryEngine& engine, TickView& view, Clock::time_point deadl
             // The query has halted with the error, which its record keeps.
         }
         const QueryState& state = engine.State();
-        if (state.QueryStage != Stage::Done && state.QueryStage != lastShown) {
-            lastShown = state.QueryStage;
-            shown(state.QueryStage);
-        }
+        afterTick(state.QueryStage);
         // A stage that an answer has just moved the query to goes out at once; otherwise the
         // next tick comes when an answer arrives or after the tick's interval.
         const bool movedOn = !state.Busy && state.QueryStage > before;
         if (!movedOn && !record.Ended()) {
-            view.WaitForTick(std::min(deadline, Clock::now() + kTick));
+            view.WaitForTick(std::min(end, Clock::now() + kTick));
         }
     }
     return true;
@@ -92,42 +91,71 @@ bool TickUntilEnded(QueryEngine& engine, TickView& view, Clock::time_point deadl
 }  // namespace
 
 VehicleResult RunVehicleQuery(const Vehicle& vehicle, const EngineOptions& options,
-                              const QueryLimits& limits, const StageShown& shown) {
+                              const QueryLimits& limits, const QueryEvents& events) {
     TickView view;
     QueryEngine engine(view, options);
-    engine.ResetQuery(vehicle);
+    engine.ResetQuery(vehicle.query);
     const QueryRecord& record = engine.Record();
-    const auto deadline = Clock::now() + limits.timeLimit;
-    const auto show = [&shown](Stage stage) {
-        if (shown) {
-            shown(StageName(stage));
+    const auto timeLimit = Clock::now() + limits.timeLimit;
+    const auto end = limits.deadline ? std::min(timeLimit, *limits.deadline) : timeLimit;
+    bool reached = false;
+    std::string shown;
+    // Tells of the first connection the site took, and of each new stage.
+    const auto tell = [&](const std::string& what) {
+        if (!reached && engine.SiteReached()) {
+            reached = true;
+            if (events.reached) {
+                events.reached();
+            }
+        }
+        if (what != shown && !what.empty()) {
+            shown = what;
+            if (events.stage) {
+                events.stage(what);
+            }
         }
     };
-    bool ended = TickUntilEnded(engine, view, deadline, show);
+    bool ended = TickUntilEnded(engine, view, end, [&](Stage stage) { tell(StageName(stage)); });
     // Then the detail of every later violation, one after another.
     const int violations = static_cast<int>(record.Rows(ResultTable::Violation).size());
     for (int row = 1;
          ended && limits.everyViolation && record.outcome == QueryOutcome::Done && row < violations;
          ++row) {
         if (engine.SelectViolation(row)) {
-            const std::string what = std::string(StageName(Stage::ViolationDetail)) + " " +
+            const std::string what = StageName(Stage::ViolationDetail) + " " +
                                      std::to_string(row + 1) + "/" + std::to_string(violations);
-            ended = TickUntilEnded(engine, view, deadline, [&](Stage) {
-                if (shown) {
-                    shown(what);
-                }
-            });
+            ended = TickUntilEnded(engine, view, end, [&](Stage) { tell(what); });
         }
     }
-    if (!ended) {
-        return {vehicle, Outcome::Unreachable,
-                "the query did not end within " + std::to_string(limits.timeLimit.count()) + " s",
-                record, limits.everyViolation};
+    tell({});
+    VehicleResult result{vehicle, Outcome::Done, {}, record, limits.everyViolation};
+    if (!ended && Clock::now() < timeLimit) {
+        result.outcome = Outcome::Halted;
+        result.message = Message("the run's deadline came before the query ended");
+    } else if (!ended && engine.SiteReached()) {
+        // It took a connection, then gave no whole answer in time: it stalled, or dripped.
+        result.outcome = Outcome::Halted;
+        result.message = Message("the site stopped answering");
+    } else if (!ended) {
+        result.outcome = Outcome::Unreachable;
+        result.message = Message("the query did not end within {1} s",
+                                 {std::to_string(limits.timeLimit.count())});
+        result.siteUnreachable = true;
+    } else if (record.outcome != QueryOutcome::Done) {
+        result.outcome = Outcome::Halted;
+        result.message = HaltReason(record);
     }
-    if (record.outcome == QueryOutcome::Done) {
-        return {vehicle, Outcome::Done, {}, record, limits.everyViolation};
-    }
-    return {vehicle, Outcome::Halted, HaltReason(record), record, limits.everyViolation};
+    return result;
+}
+
+VehicleResult NotTried(const Vehicle& vehicle, bool everyViolation) {
+    VehicleResult result{vehicle,
+                         Outcome::Unreachable,
+                         Message("the site was unreachable for the previous vehicle; not tried"),
+                         {},
+                         everyViolation};
+    result.record.inputs = vehicle.query;
+    return result;
 }
 
 std::string_view OutcomeName(Outcome outcome) {
@@ -142,16 +170,28 @@ std::string_view OutcomeName(Outcome outcome) {
     return {};
 }
 
-std::string_view StageName(Stage stage) {
+std::string OutcomeWord(Outcome outcome) {
+    switch (outcome) {
+        case Outcome::Done:
+            return Message("done");
+        case Outcome::Halted:
+            return Message("halted");
+        case Outcome::Unreachable:
+            return Message("unreachable");
+    }
+    return {};
+}
+
+std::string StageName(Stage stage) {
     switch (stage) {
         case Stage::Portal:
-            return "portal page";
+            return Message("portal page");
         case Stage::Vehicle:
-            return "vehicle lookup";
+            return Message("vehicle lookup");
         case Stage::ViolationList:
-            return "violation list";
+            return Message("violation list");
         case Stage::ViolationDetail:
-            return "violation detail";
+            return Message("violation detail");
         case Stage::None:
         case Stage::Done:
             break;

@@ -84,7 +84,13 @@ bool Tunnel(platform::TcpSocket& socket, const TransferTarget& target, platform:
 }  // namespace
 
 TransferResult Transfer(const TransferTarget& target, std::string_view request,
-                        const TransferBounds& bounds, const std::stop_token& stop) {
+                        const TransferBounds& bounds, const std::stop_token& stop,
+                        const std::function<void()>& connected) {
+    const auto madeConnection = [&connected] {
+        if (connected) {
+            connected();
+        }
+    };
     const auto connectDeadline = std::chrono::steady_clock::now() + bounds.connect;
     const Connection connection = ConnectTo(target.ConnectHost(), target.ConnectPort(),
                                             target.preferred, bounds.connect, stop);
@@ -94,12 +100,14 @@ TransferResult Transfer(const TransferTarget& target, std::string_view request,
     }
     platform::TcpSocket& socket = *connection.socket;
     if (!target.tls) {
+        madeConnection();
         SendAndRead(socket, request, bounds, stop, result.answer);
         return result;
     }
     if (target.proxy && !Tunnel(socket, target, connectDeadline, stop, result)) {
         return result;
     }
+    madeConnection();
     platform::TlsClient session(socket);
     result.tls = session.Handshake(target.tlsName, target.caFile, connectDeadline, stop);
     if (result.tls.failure != platform::TlsFailure::None) {

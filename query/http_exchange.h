@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -83,8 +84,10 @@ struct TransferTarget {
 // until the server closes, a receive fails, the read bound expires or the answer has reached
 // its bound. The socket is closed on every path. A stop asked for through `stop` ends the
 // transfer within a few milliseconds, whatever the server does, a server that sends without
-// end or never answers the handshake included.
+// end or never answers the handshake included. `connected`, when given, is called once the
+// connection is made (through a proxy, once its tunnel is open), before anything is sent.
 TransferResult Transfer(const TransferTarget& target, std::string_view request,
-                        const TransferBounds& bounds, const std::stop_token& stop = {});
+                        const TransferBounds& bounds, const std::stop_token& stop = {},
+                        const std::function<void()>& connected = {});
 
 }  // namespace quorvin

@@ -1,5 +1,6 @@
 #include "query/pending_exchange.h"
 
+#include <atomic>
 #include <mutex>
 #include <stop_token>
 #include <thread>
@@ -13,6 +14,7 @@ namespace quorvin {
 // What the transfer's thread and the window's thread share; it lives as long as either holds it.
 struct PendingExchange::Shared {
     std::stop_source stop;
+    std::atomic<bool> connected = false;
     std::mutex mutex;
     std::optional<PendingExchange::Outcome> result;  // guarded by mutex
     std::function<void()> arrived;                   // guarded by mutex; emptied on abandoning
@@ -25,7 +27,8 @@ PendingExchange::PendingExchange(TransferTarget target, std::string request, Tra
     std::thread([shared = m_shared, target = std::move(target), request = std::move(request),
                  bounds, takeApart = std::move(takeApart)] {
         const std::stop_token stop = shared->stop.get_token();
-        Outcome outcome{Transfer(target, request, bounds, stop), {}};
+        Outcome outcome{
+            Transfer(target, request, bounds, stop, [&shared] { shared->connected = true; }), {}};
         if (outcome.transfer.outcome == TransferResult::Outcome::Answered) {
             // Chunk-size lines never reach the decoding, nor the markers looked for in the text.
             std::optional<std::string> answer =
@@ -50,6 +53,10 @@ PendingExchange::~PendingExchange() {
     m_shared->stop.request_stop();
     const std::lock_guard lock(m_shared->mutex);
     m_shared->arrived = nullptr;
+}
+
+bool PendingExchange::Connected() const {
+    return m_shared->connected;
 }
 
 std::optional<PendingExchange::Outcome> PendingExchange::TakeResult() {

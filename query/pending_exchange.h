@@ -37,6 +37,8 @@ public:
         ScrapedAnswer answer;
     };
     std::optional<Outcome> TakeResult();
+    // Whether the transfer has made its connection (see Transfer).
+    bool Connected() const;
 
 private:
     struct Shared;

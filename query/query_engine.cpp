@@ -88,6 +88,11 @@ void QueryEngine::ResetQuery(QueryInputs inputs) {
     m_state.Busy = false;
     m_failedConnections = 0;
     m_retryAt = {};
+    m_reached = false;
+}
+
+bool QueryEngine::SiteReached() const {
+    return m_reached || (m_exchange && m_exchange->Connected());
 }
 
 // The tick.
@@ -222,6 +227,7 @@ void QueryEngine::FinishExchange(PendingExchange::Outcome outcome) {
         case Outcome::LookupFailed:
             return Halt({.cause = QueryHalt::Cause::LookupFailed});
         case Outcome::TlsFailed:
+            m_reached = true;
             return Halt({.cause = QueryHalt::Cause::TlsFailed, .tls = std::move(result.tls)});
         case Outcome::ConnectFailed:
         case Outcome::ProxyRefused:  // logged with the proxy's status code as the number
@@ -230,6 +236,7 @@ void QueryEngine::FinishExchange(PendingExchange::Outcome outcome) {
             if (result.peer) {
                 m_answered[{m_target.ConnectHost(), m_target.ConnectPort()}] = *result.peer;
             }
+            m_reached = true;
             m_failedConnections = 0;
             m_retryAt = {};
             if (m_record.outcome != QueryOutcome::Running) {

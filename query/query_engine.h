@@ -70,6 +70,11 @@ public:
     // The site's names for the requests sent from now on (EngineOptions::hosts).
     void SetSiteHosts(SiteHosts hosts) { m_options.hosts = std::move(hosts); }
 
+    // Whether the site (or the proxy on the way) has taken a connection of this query: one of its
+    // exchanges was answered, or the one in flight has connected. A site that never did could
+    // not be reached; one that did and then gave no answer stopped answering.
+    bool SiteReached() const;
+
     const QueryState& State() const { return m_state; }
     const QueryRecord& Record() const { return m_record; }
 
@@ -108,6 +113,7 @@ private:
     // For each host (or proxy) and port connected to, the address that answered last in this
     // query.
     std::map<std::pair<std::string, int>, platform::Endpoint> m_answered;
+    bool m_reached = false;       // an exchange of this query connected
     int m_failedConnections = 0;  // in a row, since the last connection made or the last reset
     std::chrono::steady_clock::time_point m_retryAt{};  // no attempt before this
 };

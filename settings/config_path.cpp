@@ -11,18 +11,21 @@ namespace fs = std::filesystem;
 
 constexpr const char* kConfigName = "config.ini";
 
-// A program installed by an install or a package sits in bin/ beside share/quorvin/.
-bool IsInstalledTree(const fs::path& programPath) {
-    const fs::path folder = programPath.parent_path();
-    std::error_code error;
-    return folder.filename() == "bin" &&
-           fs::is_directory(folder.parent_path() / "share" / "quorvin", error);
-}
-
 }  // namespace
 
+// A program installed by an install or a package sits in bin/ beside share/quorvin/.
+std::optional<fs::path> InstalledTreeOf(const fs::path& programPath) {
+    const fs::path folder = programPath.parent_path();
+    std::error_code error;
+    if (folder.filename() == "bin" &&
+        fs::is_directory(folder.parent_path() / "share" / "quorvin", error)) {
+        return folder.parent_path();
+    }
+    return std::nullopt;
+}
+
 fs::path ConfigPath(const fs::path& programPath) {
-    if (IsInstalledTree(programPath)) {
+    if (InstalledTreeOf(programPath)) {
         if (const fs::path userFolder = platform::UserConfigFolder(); !userFolder.empty()) {
             return userFolder / "quorvin" / kConfigName;
         }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 
 namespace quorvin {
 
@@ -12,5 +13,9 @@ namespace quorvin {
 // write where. An installed program whose user has no configuration folder keeps it beside
 // itself too.
 std::filesystem::path ConfigPath(const std::filesystem::path& programPath);
+
+// The root of the file-system tree the program at `programPath` is installed in (the folder
+// that holds its "bin" and "share/quorvin" folders); nothing for a program that is not.
+std::optional<std::filesystem::path> InstalledTreeOf(const std::filesystem::path& programPath);
 
 }  // namespace quorvin

@@ -45,31 +45,44 @@ std::wstring ShortenedText(HWND view, const LVHITTESTINFO& cell) {
     return needed > place.right - place.left ? text : std::wstring();
 }
 
-}  // namespace
-
-void AddCellTips(HWND view) {
-    CellTip& tip = Tips()[view];
-    tip.tip = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
-                                WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT,
-                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, view, nullptr,
-                                ::GetModuleHandleW(nullptr), nullptr);
+// The tooltip of `view`, with the view as its one tool, whose text is asked for when it shows.
+HWND MakeTip(HWND view) {
+    const HWND tip = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                                       WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT,
+                                       CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, view, nullptr,
+                                       ::GetModuleHandleW(nullptr), nullptr);
     TTTOOLINFOW tool{};
     tool.cbSize = sizeof tool;
     tool.uFlags = TTF_SUBCLASS | TTF_IDISHWND;
     tool.hwnd = view;
     tool.uId = reinterpret_cast<UINT_PTR>(view);
     tool.lpszText = LPSTR_TEXTCALLBACKW;
-    ::SendMessageW(tip.tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
-    ::SendMessageW(tip.tip, TTM_SETMAXTIPWIDTH, 0, 600);
+    ::SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    ::SendMessageW(tip, TTM_SETMAXTIPWIDTH, 0, 600);
+    return tip;
 }
 
-bool CellTipsMessage(HWND view, UINT message, WPARAM, LPARAM lParam, LRESULT& result) {
+}  // namespace
+
+void AddCellTips(HWND view) {
+    Tips()[view];
+}
+
+bool CellTipsMessage(HWND view, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     const auto found = Tips().find(view);
     if (found == Tips().end()) {
         return false;
     }
     CellTip& tip = found->second;
     if (message == WM_MOUSEMOVE) {
+        if (tip.tip == nullptr) {
+            // The tooltip watches the view's mouse messages from now on; of this first one it
+            // is told.
+            tip.tip = MakeTip(view);
+            MSG move{view, message, wParam, lParam, static_cast<DWORD>(::GetMessageTime()), {}};
+            ::GetCursorPos(&move.pt);
+            ::SendMessageW(tip.tip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&move));
+        }
         // Another cell: the tip goes, and comes back with that cell's text, if any.
         const LVHITTESTINFO cell = CellUnderPointer(view);
         if (cell.iItem != tip.cell.iItem || cell.iSubItem != tip.cell.iSubItem) {
@@ -85,7 +98,9 @@ bool CellTipsMessage(HWND view, UINT message, WPARAM, LPARAM lParam, LRESULT& re
         result = 0;
         return true;
     } else if (message == WM_NCDESTROY) {
-        ::DestroyWindow(tip.tip);
+        if (tip.tip != nullptr) {
+            ::DestroyWindow(tip.tip);
+        }
         Tips().erase(found);
     }
     return false;

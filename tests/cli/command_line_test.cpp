@@ -108,14 +108,14 @@ INSTANTIATE_TEST_SUITE_P(
                                    std::nullopt,
                                    std::nullopt,
                                    std::nullopt},
-                      AcceptedCase{"short_version",
-                                   {"-v"},
-                                   Action::ShowVersion,
-                                   false,
+                      AcceptedCase{"whole_plate",
+                                   {"京A12345", "123456", "--json"},
+                                   Action::Run,
+                                   true,
                                    60,
                                    std::nullopt,
                                    std::nullopt,
-                                   std::nullopt}),
+                                   "京 A12345 123456"}),
     testing::CaseName());
 
 struct RefusedCase {
@@ -140,10 +140,32 @@ TEST_P(Refused, SaysWhatWasNotUnderstoodOnOneLine) {
 INSTANTIATE_TEST_SUITE_P(
     CommandLine, Refused,
     ::testing::Values(
-        RefusedCase{"nothing", {}, "Expected PROVINCE PLATE ENGINE, or --batch FILE."},
-        RefusedCase{"two_arguments",
-                    {"京A12345", "123456"},
-                    "Expected PROVINCE PLATE ENGINE, or --batch FILE."},
+        RefusedCase{
+            "nothing", {}, "Expected PROVINCE PLATE ENGINE, WHOLE-PLATE ENGINE or --batch FILE."},
+        RefusedCase{"one_argument",
+                    {"京A12345"},
+                    "Expected PROVINCE PLATE ENGINE, WHOLE-PLATE ENGINE or --batch FILE."},
+        RefusedCase{"whole_plate_without_a_province",
+                    {"A12345", "123456"},
+                    "'A12345' does not start with a province character (京, 津, 冀 ... 台)."},
+        // Verbose, for curl and httpie: the version has no short name.
+        RefusedCase{"short_version", {"-v"}, "Unknown option '-v'."},
+        RefusedCase{"jobs_zero",
+                    {"--jobs", "0", "--batch", "-"},
+                    "Invalid value for '--jobs': '0' (a whole number from 1 to 16)."},
+        RefusedCase{"jobs_too_many",
+                    {"--jobs=17", "--batch", "-"},
+                    "Invalid value for '--jobs': '17' (a whole number from 1 to 16)."},
+        RefusedCase{"delay_negative",
+                    {"--delay", "-1", "--batch", "-"},
+                    "Invalid value for '--delay': '-1' (a whole number of milliseconds, 0 or "
+                    "more)."},
+        RefusedCase{"deadline_zero",
+                    {"--deadline", "0", "--batch", "-"},
+                    "Invalid value for '--deadline': '0' (a whole number of seconds, 1 or more)."},
+        RefusedCase{"value_for_keep_trying",
+                    {"--keep-trying=no", "--batch", "-"},
+                    "Unexpected value after '--keep-trying'."},
         RefusedCase{"four_arguments", {"京", "A1", "1", "x"}, "Unexpected argument 'x'."},
         RefusedCase{"a_vehicle_beside_batch",
                     {"--batch", "f", "京", "A1", "1"},
@@ -182,11 +204,34 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"not_utf8", {"京", "A\xFF", "1"}, "'A\xFF' is not UTF-8 text."}),
     testing::CaseName());
 
-TEST(CommandLine, TheHelpNamesEveryOptionAndTheExitStatuses) {
-    for (const char* option : {"--batch FILE", "--json", "--timeout SECONDS", "--config PATH",
-                               "-h, --help", "-v, --version", "Exit status"}) {
-        EXPECT_THAT(std::string(kHelpText), HasSubstr(option));
+TEST(CommandLine, TheHelpNamesEveryOptionTheBatchEncodingsAndTheExitStatuses) {
+    for (const char* option :
+         {"--batch FILE", "--json", "--first", "--quiet", "--timeout SECONDS", "--jobs N",
+          "--delay MS", "--deadline SECONDS", "--keep-trying", "--fail-on-violation",
+          "--config PATH", "-h, --help", "  --version", "UTF-16", "GBK (code\n", "Exit status",
+          "3 with\n--fail-on-violation"}) {
+        EXPECT_THAT(HelpText(), HasSubstr(option));
     }
+    EXPECT_THAT(HelpText(), ::testing::Not(HasSubstr("-v,")));
+}
+
+// The options of a batch's pace and of its exit status.
+TEST(CommandLine, TakesTheBatchsPaceAndAlerts) {
+    const CommandLine line =
+        ParseCommandLine({"--batch", "-", "--jobs", "8", "--delay=250", "--deadline", "600",
+                          "--keep-trying", "--fail-on-violation", "--quiet"});
+    ASSERT_EQ(line.action, Action::Run) << line.error;
+    EXPECT_EQ(line.jobs, 8);
+    EXPECT_EQ(line.delay, std::chrono::milliseconds(250));
+    EXPECT_EQ(line.deadline, std::chrono::seconds(600));
+    EXPECT_TRUE(line.keepTrying);
+    EXPECT_TRUE(line.failOnViolation);
+    EXPECT_TRUE(line.quiet);
+    const CommandLine plain = ParseCommandLine({"--batch", "-"});
+    EXPECT_EQ(plain.jobs, 1);
+    EXPECT_EQ(plain.delay, std::chrono::milliseconds(0));
+    EXPECT_FALSE(plain.deadline);
+    EXPECT_FALSE(plain.keepTrying || plain.failOnViolation || plain.quiet);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,7 +17,11 @@
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <sstream>
+#include <thread>
 
+#include "base/text.h"
+#include "cli/progress_line.h"
+#include "tests/cli/program_fixture.h"
 #include "tests/support/case_name.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/loopback_server.h"
@@ -38,81 +44,6 @@ using testing::ProgramResult;
 using testing::ProgramRun;
 using testing::ReadFixture;
 using testing::Reply;
-
-const std::string kProgram = QUORVIN_QUERY_PROGRAM;
-
-std::string ReadText(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void WriteText(const fs::path& file, std::string_view text) {
-    std::ofstream(file, std::ios::binary) << text;
-}
-
-std::string Golden(const std::string& name) {
-    return ReadText(fs::path(QUORVIN_CLI_GOLDEN) / name);
-}
-
-// The log stamps, which change with the time, as the golden files hold them.
-std::string Masked(const std::string& text) {
-    static const std::regex stamp(R"(\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2})");
-    return std::regex_replace(text, stamp, "YYYY-MM-DD hh:mm:ss");
-}
-
-// Each line of `text` read by the JSON parser.
-std::vector<ordered_json> JsonLines(const std::string& text) {
-    std::vector<ordered_json> objects;
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);) {
-        objects.push_back(ordered_json::parse(line));
-    }
-    return objects;
-}
-
-std::vector<std::string> Outcomes(const std::vector<ordered_json>& objects) {
-    std::vector<std::string> outcomes;
-    for (const ordered_json& object : objects) {
-        outcomes.push_back(object.at("outcome").get<std::string>());
-    }
-    return outcomes;
-}
-
-class QueryProgramTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { s_site = new testing::SiteProcess(QUORVIN_STANDIN_SITE); }
-    static void TearDownTestSuite() {
-        delete s_site;
-        s_site = nullptr;
-    }
-
-    QueryProgramTest() { WriteText(EmptyConfig(), ""); }
-
-    fs::path Folder() const { return m_folder.Path(); }
-    fs::path EmptyConfig() const { return Folder() / "empty.ini"; }
-
-    // Runs quorvin-query against the stand-in site (or `site`), with a config.ini of no [Site].
-    ProgramResult Run(std::vector<std::string> args, std::optional<std::string> site = {},
-                      const std::optional<std::string>& input = std::nullopt) {
-        args.insert(args.begin(), {"--config", EmptyConfig().string()});
-        return RunAlone(
-            kProgram, args,
-            {{"QUORVIN_SITE", site.value_or("127.0.0.1:" + std::to_string(s_site->Port()))}},
-            input);
-    }
-
-    static ProgramResult RunAlone(const std::string& program, const std::vector<std::string>& args,
-                                  const ProgramRun::EnvironmentChanges& environment,
-                                  const std::optional<std::string>& input = std::nullopt) {
-        ProgramRun run(program, args, environment, input);
-        return run.Wait(60s);
-    }
-
-    static inline testing::SiteProcess* s_site = nullptr;
-    testing::TemporaryFolder m_folder;
-};
 
 // --- The sample vehicles, golden ---------------------------------------------------------------
 
@@ -191,7 +122,7 @@ TEST_F(QueryProgramTest, EveryDetailIsAskedForUnlessFirstAlone) {
                 << requests[row + 3];
         }
         const ordered_json object = JsonLines(result.out).at(0);
-        EXPECT_EQ(object.contains("totals"), !first);
+        EXPECT_EQ(object.at("totals").is_null(), first);
         if (!first) {
             EXPECT_EQ(object.at("violations").size(), 3u);
             EXPECT_EQ(object.at("totals").at("violations"), 3);
@@ -207,9 +138,9 @@ const std::string kBatch =
     "# the family's cars\n"
     "京 A12345 123456\n"
     "\n"
-    "京A12345 123456\n"           // line 4: malformed
+    "京 A12345 123456 4\n"        // line 4: malformed
     "京 Z99999 000000  # sold\n"  // not known to the site
-    "沪 b67890 654321\r\n";
+    "沪b67890 654321\r\n";        // the whole plate
 
 class Batch : public QueryProgramTest, public ::testing::WithParamInterface<bool> {};
 
@@ -221,17 +152,19 @@ TEST_P(Batch, SkipsAMalformedLineAndGoesOnPastAnUnknownVehicle) {
                           : Run({"--json", "--batch", (Folder() / "batch.txt").string()});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err,
-              "quorvin-query: line 4: expected PROVINCE PLATE ENGINE, found 2 fields. The line is "
-              "skipped.\n");
+              "quorvin-query: line 4: expected PROVINCE PLATE ENGINE or WHOLE-PLATE ENGINE, found "
+              "4 fields. The line is skipped.\n");
     const std::vector<ordered_json> objects = JsonLines(result.out);
     EXPECT_THAT(Outcomes(objects), ElementsAre("done", "halted", "done"));
     ASSERT_EQ(objects.size(), 3u);
     EXPECT_EQ(ordered_json::parse(Masked(objects[0].dump())),
               ordered_json::parse(Golden("a12345.json")));
-    EXPECT_EQ(objects[1].at("plate"), "Z99999");
+    EXPECT_EQ(objects[1].at("plate"), "京Z99999");
     EXPECT_EQ(objects[1].at("message"),
               "the site's answer to the vehicle lookup was not recognised (HTTP/1.1 200 OK)");
-    EXPECT_EQ(objects[2].at("vehicle").at("车牌号"), "沪B67890");
+    EXPECT_EQ(objects[2].at("plate"), "沪B67890");
+    EXPECT_EQ(objects[2].at("input").at("plate"), "沪b67890");
+    EXPECT_EQ(objects[2].at("vehicle").at("plate"), "沪B67890");
 }
 
 INSTANTIATE_TEST_SUITE_P(QueryProgram, Batch, ::testing::Values(false, true),
@@ -249,6 +182,47 @@ TEST_F(QueryProgramTest, AnEmptyBatchRunsNothingAndIsDone) {
     const ProgramResult result = Run({"--json", "--batch", "-"}, std::nullopt, "# nothing yet\n");
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, "");
+}
+
+// A line longer than the bound is refused as malformed, only its start quoted, and the memory
+// the program takes does not grow with it.
+TEST_F(QueryProgramTest, AHugeBatchLineIsRefusedWithBoundedMemory) {
+    const fs::path batch = Folder() / "huge.txt";
+    {
+        std::ofstream out(batch, std::ios::binary);
+        out << "京 A12345 123456\n京 A12345 ";
+        const std::string piece(1 << 20, '9');
+        for (int i = 0; i < 100; ++i) {
+            out << piece;
+        }
+        out << "\n沪 B67890 654321\n";
+    }
+    const ProgramResult result = Run({"--json", "--batch", batch.string()});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err,
+              "quorvin-query: line 2: longer than 1024 bytes ('京 A12345 "
+              "999999999999999…'). The line is skipped.\n");
+    EXPECT_THAT(Outcomes(JsonLines(result.out)), ElementsAre("done", "done"));
+    EXPECT_LT(result.peakResidentBytes, 50LL << 20);
+}
+
+// A FIFO and a shell's process substitution are read as they come, like standard input.
+TEST_F(QueryProgramTest, ABatchFromAFifoOrAProcessSubstitution) {
+    const fs::path fifo = Folder() / "batch.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::thread writer([&fifo] { std::ofstream(fifo) << "京 A12345 123456\n沪 B67890 654321\n"; });
+    const ProgramResult fromFifo = Run({"--json", "--batch", fifo.string()});
+    writer.join();
+    EXPECT_EQ(fromFifo.status, 0) << fromFifo.err;
+    EXPECT_THAT(Outcomes(JsonLines(fromFifo.out)), ElementsAre("done", "done"));
+
+    const ProgramResult substituted = RunAlone(
+        "/bin/bash",
+        {"-c", "exec \"$0\" --config \"$1\" --json --batch <(printf '京 A12345 123456\\n')",
+         kProgram, EmptyConfig().string()},
+        {{"QUORVIN_SITE", "127.0.0.1:" + std::to_string(s_site->Port())}});
+    EXPECT_EQ(substituted.status, 0) << substituted.err;
+    EXPECT_THAT(Outcomes(JsonLines(substituted.out)), ElementsAre("done"));
 }
 
 // --- A site that cannot be reached ---------------------------------------------------------------
@@ -270,6 +244,59 @@ TEST_F(QueryProgramTest, AnUnreachableSiteIsGivenUpAtTheTimeLimit) {
     ASSERT_GE(log.size(), 2u);
     EXPECT_THAT(log[0].get<std::string>(), HasSubstr("：机动车京A12345开始查询"));
     EXPECT_THAT(log[1].get<std::string>(), HasSubstr("，连接网站失败:111"));
+}
+
+// A site that takes the connection and then stalls, or sends its answer a byte at a time, was
+// reached: the query halts, and says so, rather than calling the site unreachable.
+TEST_F(QueryProgramTest, ASiteThatStallsOrDripsStoppedAnswering) {
+    testing::LoopbackServer stalling({Reply{"", true, 0ms, false, true}});
+    testing::LoopbackServer dripping(
+        {Reply{ReadFixture("pages/vehicle_unprocessed.http"), true, 0ms, false, false, 1, 100ms}});
+    for (const testing::LoopbackServer* site : {&stalling, &dripping}) {
+        const ProgramResult result = Run({"--json", "--timeout", "2", "京", "A12345", "123456"},
+                                         "127.0.0.1:" + std::to_string(site->Port()));
+        EXPECT_EQ(result.status, 1);
+        const std::vector<ordered_json> objects = JsonLines(result.out);
+        ASSERT_EQ(objects.size(), 1u) << result.out;
+        EXPECT_EQ(objects[0].at("outcome"), "halted");
+        EXPECT_EQ(objects[0].at("message"), "the site stopped answering");
+    }
+}
+
+// A QUORVIN_SITE of bytes that are not UTF-8 is refused, and the site's own names are used (here
+// one that the resolver refuses without asking anyone): the JSON is UTF-8 and parses.
+TEST_F(QueryProgramTest, TheJsonOfANonUtf8SiteParses) {
+    WriteText(Folder() / "unresolvable.ini",
+              "[Site]\r\nPortalHost=" + std::string(testing::kUnresolvableHost) + "\r\n");
+    const ProgramResult result = RunAlone(
+        kProgram, {"--json", "--config", (Folder() / "unresolvable.ini").string(), "京", "A1", "1"},
+        {{"QUORVIN_SITE", "\xFF\xFE\xC3:80"}});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_TRUE(IsUtf8(result.out));
+    const std::vector<ordered_json> objects = JsonLines(result.out);
+    ASSERT_EQ(objects.size(), 1u);
+    EXPECT_EQ(objects[0].at("outcome"), "halted");
+}
+
+// What a page's cells hold reaches a terminal only as visible escapes.
+TEST_F(QueryProgramTest, AHostileCellShowsNoControlByteInTheText) {
+    const std::string page =
+        testing::Replaced(ReadFixture("pages/vehicle_unprocessed.http"), "\xC0\xB6\xC9\xAB",
+                          "\x1B]0;owned\x07\x1B[2J\x7F\rforged");  // 蓝色, the colour
+    testing::LoopbackServer site({Reply{""}, Reply{page},
+                                  Reply{ReadFixture("pages/violation_list.http")},
+                                  Reply{ReadFixture("pages/violation_detail.http")}});
+    const ProgramResult result =
+        Run({"京", "A12345", "123456"}, "127.0.0.1:" + std::to_string(site.Port()));
+    EXPECT_EQ(result.status, 0) << result.err;
+    for (const char c : result.out) {
+        const auto byte = static_cast<unsigned char>(c);
+        EXPECT_TRUE(byte == '\n' || (byte >= 0x20 && byte != 0x7F)) << static_cast<int>(byte);
+    }
+    // (The vehicle text's fields end at a CR: the rest goes to the next cell.)
+    EXPECT_THAT(result.out, HasSubstr("  颜色：\\x1B]0;owned\\x07\\x1B[2J\\x7F\n"));
+    EXPECT_THAT(result.out,
+                HasSubstr("，系统提示：小型汽车、\\x1B]0;owned\\x07\\x1B[2J\\x7F\\rforged、"));
 }
 
 // --- Halted queries ------------------------------------------------------------------------------
@@ -316,8 +343,102 @@ TEST_F(QueryProgramTest, AHaltedQueryTellsWhy) {
         EXPECT_EQ(objects[0].at("message"), halt.message);
     }
     const ordered_json partRow = JsonLines(halts[1].result.out)[0].at("vehicle");
-    EXPECT_EQ(partRow.at("检验有效期止"), "违法未处理");
-    EXPECT_TRUE(partRow.at("状态").is_null());
+    EXPECT_EQ(partRow.at("inspection_valid_until"), "违法未处理");
+    EXPECT_TRUE(partRow.at("status").is_null());
+}
+
+// --- Where the output goes -----------------------------------------------------------------------
+
+// Runs quorvin-query against the stand-in site through sh, which gives its standard output the
+// redirection `redirect` ("&-" closes it).
+ProgramResult RunRedirected(const std::string& redirect, const std::vector<std::string>& args,
+                            const std::string& site) {
+    std::vector<std::string> shellArgs = {"-c", "exec \"$0\" \"$@\" >" + redirect, kProgram};
+    shellArgs.insert(shellArgs.end(), args.begin(), args.end());
+    ProgramRun run("/bin/sh", shellArgs,
+                   {{"QUORVIN_SITE", site}, {"LC_ALL", "C.UTF-8"}, {"LANGUAGE", std::nullopt}});
+    return run.Wait(60s);
+}
+
+// With standard output closed, the first socket would take its descriptor, and the report would
+// go to the site: the site must receive the requests alone.
+TEST_F(QueryProgramTest, AClosedStandardOutputSendsNothingButTheRequestsToTheSite) {
+    testing::LoopbackServer site({Reply{""}, Reply{ReadFixture("pages/vehicle_unprocessed.http")},
+                                  Reply{ReadFixture("pages/violation_list.http")},
+                                  Reply{ReadFixture("pages/violation_detail.http")}});
+    const ProgramResult result = RunRedirected(
+        "&-", {"--config", EmptyConfig().string(), "--json", "京", "A12345", "123456"},
+        "127.0.0.1:" + std::to_string(site.Port()));
+    EXPECT_EQ(result.status, 0) << result.err;
+    const std::vector<std::string> requests = site.Requests();
+    ASSERT_EQ(requests.size(), 4u);
+    for (const std::string& request : requests) {
+        EXPECT_TRUE(request.starts_with("GET ") || request.starts_with("POST ")) << request;
+        EXPECT_EQ(request.find("\"outcome\""), std::string::npos) << request;
+        EXPECT_EQ(request.find("查询日志"), std::string::npos);
+    }
+}
+
+TEST_F(QueryProgramTest, AReportThatCannotBeWrittenIsAnError) {
+    const std::vector<std::vector<std::string>> runs = {
+        {"--config", EmptyConfig().string(), "--json", "京", "A12345", "123456"},
+        {"--config", EmptyConfig().string(), "--first", "京", "A12345", "123456"},
+        {"--help"}};
+    for (const std::vector<std::string>& args : runs) {
+        const ProgramResult result =
+            RunRedirected("/dev/full", args, "127.0.0.1:" + std::to_string(s_site->Port()));
+        EXPECT_EQ(result.status, 1) << args[args.size() > 2 ? 2 : 0];
+        EXPECT_EQ(result.err, "quorvin-query: cannot write the report: No space left on device.\n");
+    }
+}
+
+// Interrupted while a long line is on its way into a pipe that takes no more for now, the program
+// ends once the line is written whole, when the pipe is read again.
+TEST_F(QueryProgramTest, AnInterruptionEndsTheProgramAfterAWholeLine) {
+    const std::string longColour(400 * 1024, 'x');
+    const std::string page = testing::Replaced(
+        testing::Replaced(ReadFixture("pages/vehicle_unprocessed.http"), "\xC0\xB6\xC9\xAB",
+                          longColour),
+        "<font color=red>\xCE\xA5\xB7\xA8\xCE\xB4\xB4\xA6\xC0\xED</font>",
+        "\xD5\xFD\xB3\xA3");  // 违法未处理 becomes 正常: the query ends at the vehicle page
+    testing::LoopbackServer site({Reply{""}, Reply{page}});
+    int pipe[2];
+    ASSERT_EQ(::pipe(pipe), 0);
+    const std::string siteAddress = "127.0.0.1:" + std::to_string(site.Port());
+    const std::string config = EmptyConfig().string();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(pipe[1], STDOUT_FILENO);
+        ::close(pipe[0]);
+        ::close(pipe[1]);
+        ::setenv("QUORVIN_SITE", siteAddress.c_str(), 1);
+        ::execl(kProgram.c_str(), kProgram.c_str(), "--json", "--config", config.c_str(), "京",
+                "A12345", "123456", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(pipe[1]);
+    // Until the pipe is full and the program waits on it (bounded).
+    for (int i = 0; i < 500; ++i) {
+        int queued = 0;
+        if (::ioctl(pipe[0], FIONREAD, &queued) == 0 && queued >= 60 * 1024) {
+            break;
+        }
+        std::this_thread::sleep_for(10ms);
+    }
+    std::this_thread::sleep_for(100ms);
+    ::kill(pid, SIGTERM);
+    std::string out;
+    char buffer[65536];
+    for (ssize_t got; (got = ::read(pipe[0], buffer, sizeof buffer)) > 0;) {
+        out.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(pipe[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(out.back(), '\n');
+    EXPECT_EQ(JsonLines(out).at(0).at("vehicle").at("color"), longColour);
 }
 
 // --- The command line
@@ -327,6 +448,9 @@ struct UsageCase {
     const char* name;
     std::vector<std::string> args;
     const char* error;
+    // A refused command line points to --help; a file it names that cannot be used is no usage
+    // error, and its message says why instead.
+    bool hint = true;
 };
 
 void PrintTo(const UsageCase& c, std::ostream* os) {
@@ -335,7 +459,7 @@ void PrintTo(const UsageCase& c, std::ostream* os) {
 
 class UsageError : public QueryProgramTest, public ::testing::WithParamInterface<UsageCase> {};
 
-TEST_P(UsageError, EndsWithStatusTwoAndOneLineWithTheHint) {
+TEST_P(UsageError, EndsWithStatusTwoAndOneLineThatSaysWhy) {
     WriteText(Folder() / "bad-site.ini", "[Site]\r\nQueryHost=q.test/x\r\n");
     std::vector<std::string> args = GetParam().args;
     for (std::string& arg : args) {
@@ -346,18 +470,24 @@ TEST_P(UsageError, EndsWithStatusTwoAndOneLineWithTheHint) {
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, "quorvin-query: " +
                               testing::Replaced(GetParam().error, "@FOLDER@", Folder().string()) +
-                              " Try 'quorvin-query --help'.\n");
+                              (GetParam().hint ? " Try 'quorvin-query --help'.\n" : "\n"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     QueryProgram, UsageError,
     ::testing::Values(
-        UsageCase{"no_vehicle", {}, "Expected PROVINCE PLATE ENGINE, or --batch FILE."},
+        UsageCase{"no_vehicle",
+                  {},
+                  "Expected PROVINCE PLATE ENGINE, WHOLE-PLATE ENGINE or --batch FILE."},
         UsageCase{"unknown_option", {"--fast", "京", "A1", "1"}, "Unknown option '--fast'."},
+        UsageCase{"short_version", {"-v"}, "Unknown option '-v'."},
         UsageCase{"missing_value", {"--batch"}, "Missing value after '--batch'."},
         UsageCase{"bad_timeout",
                   {"--timeout", "soon", "京", "A1", "1"},
                   "Invalid value for '--timeout': 'soon' (a whole number of seconds, 1 or more)."},
+        UsageCase{"bad_jobs",
+                  {"--jobs", "many", "--batch", "-"},
+                  "Invalid value for '--jobs': 'many' (a whole number from 1 to 16)."},
         UsageCase{"unknown_province",
                   {"X", "A1", "1"},
                   "'X' is not a province character (京, 津, 冀 ... 台)."},
@@ -366,15 +496,32 @@ INSTANTIATE_TEST_SUITE_P(
                   "Unexpected argument '京' beside --batch."},
         UsageCase{"missing_batch_file",
                   {"--batch", "@FOLDER@/none.txt"},
-                  "Cannot read the batch file '@FOLDER@/none.txt'."},
+                  "cannot read the batch file '@FOLDER@/none.txt': No such file or directory.",
+                  false},
         UsageCase{"missing_config",
                   {"--config", "@FOLDER@/none.ini", "京", "A1", "1"},
-                  "Cannot read config.ini '@FOLDER@/none.ini'."},
+                  "cannot read config.ini '@FOLDER@/none.ini': No such file or directory.",
+                  false},
+        UsageCase{"config_not_a_file",
+                  {"--config", "@FOLDER@", "京", "A1", "1"},
+                  "cannot read config.ini '@FOLDER@': it is no file that can be read.",
+                  false},
         UsageCase{"refused_site_name",
                   {"--config", "@FOLDER@/bad-site.ini", "京", "A1", "1"},
                   "@FOLDER@/bad-site.ini: [Site] QueryHost=\"q.test/x\" is not a host name, "
-                  "NAME:PORT or https://NAME[:PORT]."}),
+                  "NAME:PORT or https://NAME[:PORT].",
+                  false}),
     testing::CaseName());
+
+// A batch file that opens but gives no lines (a folder) ends the batch with the reason: it is
+// no usage error, and whatever came before it stands.
+TEST_F(QueryProgramTest, ABatchThatCannotBeReadSaysWhy) {
+    const ProgramResult result = Run({"--json", "--batch", Folder().string()});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "quorvin-query: cannot read the batch file '" + Folder().string() +
+                              "': Is a directory.\n");
+}
 
 TEST_F(QueryProgramTest, HelpAndVersionAnswerOnStandardOutput) {
     const ProgramResult help = RunAlone(kProgram, {"--help"}, {});
@@ -444,8 +591,10 @@ struct TerminalRun {
 };
 
 // Runs quorvin-query with its standard error on a new pseudo-terminal and its standard output in
-// a file, reading the terminal until the program ends (at most 60 s).
-TerminalRun RunAtATerminal(const std::vector<std::string>& args, const std::string& site) {
+// a file, reading the terminal until the program ends (at most 60 s). With `interruptAt`, the
+// program is sent SIGINT, as Ctrl+C does, once the terminal shows that text.
+TerminalRun RunAtATerminal(const std::vector<std::string>& args, const std::string& site,
+                           const std::string& interruptAt = {}) {
     const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
     EXPECT_GE(master, 0);
     ::grantpt(master);
@@ -466,6 +615,7 @@ TerminalRun RunAtATerminal(const std::vector<std::string>& args, const std::stri
         ::dup2(::fileno(out), STDOUT_FILENO);
         ::close(master);
         ::setenv("QUORVIN_SITE", site.c_str(), 1);
+        ::setenv("LC_ALL", "C.UTF-8", 1);
         ::execv(kProgram.c_str(), pointers.data());
         ::_exit(127);
     }
@@ -473,6 +623,7 @@ TerminalRun RunAtATerminal(const std::vector<std::string>& args, const std::stri
     const auto deadline = std::chrono::steady_clock::now() + 60s;
     int status = 0;
     bool ended = false;
+    bool interrupted = false;
     while (std::chrono::steady_clock::now() < deadline) {
         pollfd ready{master, POLLIN, 0};
         char buffer[4096];
@@ -480,6 +631,10 @@ TerminalRun RunAtATerminal(const std::vector<std::string>& args, const std::stri
             const ssize_t got = ::read(master, buffer, sizeof buffer);
             if (got > 0) {
                 run.terminal.append(buffer, static_cast<std::size_t>(got));
+                if (!interruptAt.empty() && run.terminal.find(interruptAt) != std::string::npos) {
+                    ::kill(pid, SIGINT);
+                    interrupted = true;
+                }
                 continue;
             }
         }
@@ -492,7 +647,10 @@ TerminalRun RunAtATerminal(const std::vector<std::string>& args, const std::stri
         ::kill(pid, SIGKILL);
         ::waitpid(pid, &status, 0);
     }
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.status = WIFEXITED(status)     ? WEXITSTATUS(status)
+                 : WIFSIGNALED(status) ? 128 + WTERMSIG(status)
+                                       : -1;
+    EXPECT_EQ(interrupted, !interruptAt.empty());
     std::rewind(out);
     for (int c; (c = std::fgetc(out)) != EOF;) {
         run.out.push_back(static_cast<char>(c));
@@ -514,6 +672,19 @@ TEST_F(QueryProgramTest, ATerminalSeesTheVehicleAndItsStageOnOneRewrittenLine) {
     }
     EXPECT_EQ(run.terminal.find('\n'), std::string::npos);  // one line, rewritten
     EXPECT_THAT(run.terminal, ::testing::EndsWith("\r"));   // and left blank
+}
+
+// Ctrl+C ends the program as it would any other, and leaves the terminal's line blank.
+TEST_F(QueryProgramTest, CtrlCClearsTheProgressLine) {
+    testing::LoopbackServer stalling({Reply{"", true, 0ms, false, true}});
+    const TerminalRun run =
+        RunAtATerminal({"--config", EmptyConfig().string(), "京", "A12345", "123456"},
+                       "127.0.0.1:" + std::to_string(stalling.Port()), "京A12345: portal page");
+    EXPECT_EQ(run.status, 128 + SIGINT);
+    EXPECT_THAT(run.terminal,
+                ::testing::EndsWith(
+                    "\r" + std::string(TerminalColumns("京A12345: portal page"), ' ') + "\r"));
+    EXPECT_EQ(run.out, "");
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ using nlohmann::ordered_json;
 
 VehicleResult Result(Outcome outcome, std::string message = {}) {
     VehicleResult result;
-    result.vehicle = Vehicle{"京", 0, "A12345", "123456"};
+    result.vehicle = Vehicle{{"京", 0, "A12345", "123456"}, "A12345"};
     result.outcome = outcome;
     result.message = std::move(message);
     return result;
@@ -43,42 +43,129 @@ std::vector<std::string> Keys(const ordered_json& object) {
 
 TEST(JsonReport, IsOneObjectOnOneLineWithItsKeysInOrder) {
     VehicleResult halted = HaltedWithAPartRow();
-    halted.everyViolation = false;
     const std::string json = JsonReport(halted);
     ASSERT_THAT(json, ::testing::EndsWith("}\n"));
     EXPECT_EQ(json.find('\n'), json.size() - 1);
     const ordered_json parsed = ordered_json::parse(json);
     EXPECT_THAT(Keys(parsed),
-                ::testing::ElementsAre("province", "plate", "engine", "outcome", "message",
-                                       "vehicle", "violation", "detail", "log"));
-    halted.everyViolation = true;
-    EXPECT_THAT(
-        Keys(ordered_json::parse(JsonReport(halted))),
-        ::testing::ElementsAre("province", "plate", "engine", "outcome", "message", "vehicle",
-                               "violation", "detail", "violations", "totals", "log"));
+                ::testing::ElementsAre("schema", "province", "plate", "input", "outcome", "message",
+                                       "vehicle", "violations", "totals", "log"));
+    EXPECT_EQ(parsed["schema"], 1);
+    EXPECT_EQ(parsed["province"], "京");
+    EXPECT_EQ(parsed["plate"], "京A12345");
+    EXPECT_EQ(parsed["input"], ordered_json::parse(R"({"plate": "A12345", "engine": "123456"})"));
     EXPECT_EQ(parsed["outcome"], "halted");
     EXPECT_EQ(parsed["message"], "List index out of bounds (3)");
-    // The vehicle's columns as the window shows them: the row stopped before its fifth cell.
-    EXPECT_EQ(parsed["vehicle"],
-              ordered_json::parse(R"({"车牌号": "京A12345", "号牌种类": "小型汽车",
-        "颜色": "蓝色", "检验有效期止": "违法未处理", "状态": null})"));
-    EXPECT_TRUE(parsed["violation"].is_null());
-    EXPECT_TRUE(parsed["detail"].is_null());
+    // The vehicle's columns: the row stopped before its fifth cell.
+    EXPECT_EQ(parsed["vehicle"], ordered_json::parse(R"({"plate": "京A12345",
+        "plate_type": "小型汽车", "color": "蓝色", "inspection_valid_until": "违法未处理",
+        "status": null})"));
+    EXPECT_EQ(parsed["violations"], ordered_json::array());
+    EXPECT_EQ(parsed["totals"], ordered_json::parse(R"({"violations": 0, "points": 0, "fines": 0,
+                                       "details_read": 0})"));
     EXPECT_EQ(parsed["log"], ordered_json::array({"2026-12-15 10:00:00：机动车京A12345开始查询"}));
+    // Without the log; and with the first detail alone, without totals.
+    EXPECT_FALSE(ordered_json::parse(JsonReport(halted, false)).contains("log"));
+    halted.everyViolation = false;
+    EXPECT_TRUE(ordered_json::parse(JsonReport(halted)).at("totals").is_null());
+}
+
+// Numbers where the site's cell holds one, the time also as ISO 8601, null where the page left a
+// cell or a detail unfilled.
+TEST(JsonReport, GivesNumbersTimesAndUnfilledCellsAsAScriptWantsThem) {
+    VehicleResult result = Result(Outcome::Done);
+    Rows(result, ResultTable::Violation) = {{"1", "2026-11-02 08:15", "南站", "闯红灯", "未处理"},
+                                            {" 2 ", "2026-02-29 17:40", "长安街"},
+                                            {"三", "2028-02-29 07:05:09", "x", "y", "z"}};
+    result.record.details = {
+        {"13441", "闯红灯", "第90条", "6", "200.50"}, {}, {"1", "y", "z", "不扣分", "200元"}};
+    const ordered_json violations = ordered_json::parse(JsonReport(result)).at("violations");
+    ASSERT_EQ(violations.size(), 3u);
+    EXPECT_EQ(violations[0], ordered_json::parse(R"({"sequence": 1,
+        "time": "2026-11-02 08:15", "time_iso": "2026-11-02T08:15:00", "place": "南站",
+        "offence": "闯红灯", "processing": "未处理", "detail": {"code": "13441",
+        "offence": "闯红灯", "legal_basis": "第90条", "points": 6, "fine": 200.5}})"));
+    // 2026 has no 29 February; the list's row stopped after its third cell.
+    EXPECT_EQ(violations[1], ordered_json::parse(R"({"sequence": 2,
+        "time": "2026-02-29 17:40", "time_iso": null, "place": "长安街", "offence": null,
+        "processing": null, "detail": null})"));
+    EXPECT_EQ(violations[2]["sequence"], "三");
+    EXPECT_EQ(violations[2]["time_iso"], "2028-02-29T07:05:09");
+    EXPECT_EQ(violations[2]["detail"]["points"], "不扣分");
+    EXPECT_EQ(violations[2]["detail"]["fine"], "200元");
+}
+
+TEST(JsonReport, TakesATimeAsIsoOnlyWhereItReadsAsOne) {
+    const struct {
+        const char* cell;
+        std::optional<std::string> iso;
+    } cases[] = {
+        {"2026-11-02 08:15", "2026-11-02T08:15:00"},
+        {" 2026-11-02 08:15:59 ", "2026-11-02T08:15:59"},
+        {"2026-11-0208:15", std::nullopt},
+        {"2026-13-02 08:15", std::nullopt},
+        {"2026-04-31 08:15", std::nullopt},
+        {"2026-11-02 24:00", std::nullopt},
+        {"2026-11-02 08:60", std::nullopt},
+        {"2026-11-02", std::nullopt},
+        {"２０２６-11-02 08:15", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(IsoLocalTime(c.cell), c.iso) << c.cell;
+    }
 }
 
 TEST(JsonReport, EscapesWhatJsonMustAndShowsUndecodableBytesAsReplacementCharacters) {
     VehicleResult result = Result(Outcome::Done);
     const std::string awkward = std::string("a\"b\\c\td\re\nf\x01g\x1Fh/") + "中";
-    result.vehicle.engine = awkward;
+    result.vehicle.query.engine = awkward;
     Rows(result, ResultTable::Violation) = {{"1", awkward, DecodeCp936("\xFF"), "x", "y"}};
     result.record.log = {awkward};
     const ordered_json parsed = ordered_json::parse(JsonReport(result));
-    EXPECT_EQ(parsed["engine"], awkward);
-    EXPECT_EQ(parsed["violation"]["违法时间"], awkward);
-    EXPECT_EQ(parsed["violation"]["违法地点"], "\xEF\xBF\xBD");
+    EXPECT_EQ(parsed["input"]["engine"], awkward);
+    EXPECT_EQ(parsed["violations"][0]["time"], awkward);
+    EXPECT_EQ(parsed["violations"][0]["place"], "\xEF\xBF\xBD");
     EXPECT_EQ(parsed["log"][0], awkward);
     EXPECT_TRUE(parsed["message"].is_null());
+}
+
+// U+2028 and U+2029 would end the line for a reader of JSON lines; a message made of what the
+// environment gave (QUORVIN_SITE's host) may hold bytes that are not UTF-8.
+TEST(JsonReport, KeepsEachObjectOnOneLineAndEveryStringUtf8) {
+    VehicleResult result = Result(Outcome::Halted, "the name \xFFq\xC3 could not be looked up");
+    Rows(result, ResultTable::Violation) = {{"1",
+                                             "a\xE2\x80\xA8"
+                                             "b\xE2\x80\xA9"
+                                             "c",
+                                             "x", "y", "z"}};
+    const std::string json = JsonReport(result);
+    EXPECT_EQ(json.find('\n'), json.size() - 1);
+    EXPECT_EQ(json.find("\xE2\x80\xA8"), std::string::npos);
+    EXPECT_EQ(json.find("\xE2\x80\xA9"), std::string::npos);
+    EXPECT_TRUE(IsUtf8(json));
+    const ordered_json parsed = ordered_json::parse(json);
+    EXPECT_EQ(parsed["message"], "the name \xEF\xBF\xBDq\xEF\xBF\xBD could not be looked up");
+    EXPECT_EQ(parsed["violations"][0]["time"],
+              "a\xE2\x80\xA8"
+              "b\xE2\x80\xA9"
+              "c");
+}
+
+// A page's cells, and so the log, may hold what a terminal takes as commands.
+TEST(TextReport, SendsNoControlCharacterOfTheSiteToTheTerminal) {
+    const std::string hostile = "\x1B]0;title\x07\x1B[2J\rforged\nline\x7F\xC2\x9B";
+    VehicleResult result = Result(Outcome::Halted, hostile);
+    Rows(result, ResultTable::Vehicle) = {{"京A12345", hostile, "蓝色", "2027-06-30", "正常"}};
+    result.record.log = {"2026-12-15 10:00:00，系统提示：" + hostile};
+    const std::string text = TextReport(result);
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        EXPECT_TRUE(byte == '\n' || (byte >= 0x20 && byte != 0x7F)) << static_cast<int>(byte);
+    }
+    EXPECT_EQ(text.find("\xC2\x9B"), std::string::npos);
+    EXPECT_NE(text.find("  号牌种类：\\x1B]0;title\\x07\\x1B[2J\\rforged\\nline\\x7F\\u009B\n"),
+              std::string::npos);
 }
 
 TEST(TextReport, ShowsTheFilledCellsUnderTheirCaptionsAndTheTablesWithoutARow) {

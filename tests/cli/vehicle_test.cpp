@@ -38,11 +38,17 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"empty", "", std::nullopt, ""}, LineCase{"blanks", " \t ", std::nullopt, ""},
         LineCase{"comment", "# the family's cars", std::nullopt, ""},
         LineCase{"indented_comment", "   # 京 A12345 123456", std::nullopt, ""},
-        LineCase{"two_fields", "京A12345 123456", std::nullopt,
-                 "expected PROVINCE PLATE ENGINE, found 2 fields."},
-        LineCase{"one_field", "京", std::nullopt, "expected PROVINCE PLATE ENGINE, found 1 field."},
+        // The plate as people write it, its province character joined to it.
+        LineCase{"whole_plate", "京A12345 123456", "京 A12345 123456", ""},
+        LineCase{"whole_plate_in_lower_case", "\t粤c24680  135790 # 2", "粤 c24680 135790", ""},
+        LineCase{"whole_plate_without_a_province", "A12345 123456", std::nullopt,
+                 "'A12345' does not start with a province character (京, 津, 冀 ... 台)."},
+        LineCase{"whole_plate_of_a_province_alone", "京 123456", std::nullopt,
+                 "PLATE and ENGINE must not be blank."},
+        LineCase{"one_field", "京", std::nullopt,
+                 "expected PROVINCE PLATE ENGINE or WHOLE-PLATE ENGINE, found 1 field."},
         LineCase{"four_fields", "京 A12345 123456 extra", std::nullopt,
-                 "expected PROVINCE PLATE ENGINE, found 4 fields."},
+                 "expected PROVINCE PLATE ENGINE or WHOLE-PLATE ENGINE, found 4 fields."},
         LineCase{"unknown_province", "北京 A12345 123456", std::nullopt,
                  "'北京' is not a province character (京, 津, 冀 ... 台)."},
         // 京 in code page 936: a batch file saved in another encoding.
@@ -53,8 +59,28 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Vehicle, KeepsItsProvincesPlaceInTheList) {
     const ParsedVehicle parsed = ParseVehicle("台", "A1", "1");
     ASSERT_TRUE(parsed.vehicle);
-    EXPECT_EQ(parsed.vehicle->provinceIndex, 31);
-    EXPECT_EQ(ParseVehicle("京", "A1", "1").vehicle->provinceIndex, 0);
+    EXPECT_EQ(parsed.vehicle->query.provinceIndex, 31);
+    EXPECT_EQ(ParseVehicle("京", "A1", "1").vehicle->query.provinceIndex, 0);
+    EXPECT_EQ(ParseJoinedVehicle("台A1", "1").vehicle->query.provinceIndex, 31);
+}
+
+// The plate as given, and as the site shows it: the province character, then the plate trimmed
+// and upper-cased.
+TEST(Vehicle, KeepsThePlateAsGivenBesideTheSitesForm) {
+    const struct {
+        ParsedVehicle parsed;
+        const char* given;
+        const char* site;
+    } cases[] = {
+        {ParseVehicle("粤", " c24680 ", "135790"), " c24680 ", "粤C24680"},
+        {ParseJoinedVehicle("粤c24680", "135790"), "粤c24680", "粤C24680"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(c.parsed.vehicle) << c.parsed.error;
+        EXPECT_EQ(c.parsed.vehicle->givenPlate, c.given);
+        EXPECT_EQ(SitePlate(*c.parsed.vehicle), c.site);
+        EXPECT_EQ(c.parsed.vehicle->query.provinceText, "粤");
+    }
 }
 
 }  // namespace

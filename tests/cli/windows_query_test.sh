@@ -23,12 +23,12 @@ status=0
 mask <"$work/one.json" | cmp -s - "$golden/a12345.json" ||
     { diff <(mask <"$work/one.json") "$golden/a12345.json" >&2 || true; fail "one vehicle: not the golden output"; }
 
-printf '京 A12345 123456\r\n京A12345 123456\r\n沪 B67890 654321\r\n' >"$work/batch.txt"
+printf '京 A12345 123456\r\n京 A12345 123456 4\r\n沪B67890 654321\r\n' >"$work/batch.txt"
 status=0
 "$run" "$exe" --config "$work/config.ini" --batch "$work/batch.txt" >"$work/batch.out" \
     2>"$work/batch.err" || status=$?
 [ "$status" -eq 1 ] || fail "the batch with a malformed line ended with status $status, not 1"
-grep -q "^quorvin-query: line 2: expected PROVINCE PLATE ENGINE, found 2 fields" "$work/batch.err" ||
+grep -q "^quorvin-query: line 2: expected PROVINCE PLATE ENGINE or WHOLE-PLATE ENGINE, found 4 fields" "$work/batch.err" ||
     { cat "$work/batch.err" >&2; fail "the malformed line was not reported"; }
 cat "$golden/a12345.txt" <(echo) "$golden/b67890.txt" >"$work/batch.golden"
 mask <"$work/batch.out" | cmp -s - "$work/batch.golden" ||

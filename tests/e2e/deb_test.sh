@@ -4,7 +4,8 @@
 # root), and the installed /usr/bin/quorvin runs against the installed stand-in site in a
 # virtual X server, where its inputs are typed and a whole query runs; SIGTERM then ends it, and
 # the inputs must be in the user's configuration folder. The installed quorvin-query runs a
-# query too and reads that folder's config.ini. The packages are removed again whatever happens.
+# query too and reads that folder's config.ini; its Chinese man page is found, and its bash
+# completion loads. The packages are removed again whatever happens.
 # Usage: deb_test.sh BUILD_DIR
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -35,6 +36,8 @@ dpkg-deb -f "$deb" Depends | grep -q "libqt6widgets6" || fail "the dependencies 
 dpkg-deb -f "$deb" Depends | grep -q "libssl3" || fail "quorvin does not depend on OpenSSL's library"
 ! dpkg-deb -f "$deb" Depends | grep -q "httplib" || fail "quorvin depends on what only the stand-in site needs"
 dpkg-deb -f "$standin_deb" Depends | grep -q "libcpp-httplib" || fail "the stand-in site's package lacks its library"
+dpkg-deb -f "$deb" Depends | grep -q "qt6-translations-l10n" || fail "quorvin does not depend on Qt's Chinese texts"
+dpkg-deb -f "$deb" Recommends | grep -q "qt6-wayland" || fail "quorvin does not recommend Qt's Wayland plugin"
 for package in "$deb" "$standin_deb"; do
     lintian "$package" >"$work/lintian.log" 2>&1 || true
     ! grep -E "^(E|W):" "$work/lintian.log" ||
@@ -102,4 +105,12 @@ status=0
 [ $status -eq 1 ] && grep -q "the name $unresolvable could not be looked up" "$work/query.txt" ||
     { cat "$work/query.txt" >&2; fail "the installed quorvin-query did not take the site's name from $config"; }
 man -w quorvin-query >/dev/null || fail "no man page for quorvin-query"
+man -L zh_CN -w quorvin-query | grep -q "/zh_CN/" || fail "no Chinese man page for quorvin-query"
+# Its completions load as bash-completion loads them, by the command's name.
+bash -c 'source /usr/share/bash-completion/completions/quorvin-query && complete -p quorvin-query' \
+    >"$work/complete.txt" 2>&1 || { cat "$work/complete.txt" >&2; fail "the bash completion does not load"; }
+grep -qx "complete -F _quorvin_query quorvin-query" "$work/complete.txt" ||
+    fail "the bash completion is not for quorvin-query: $(cat "$work/complete.txt")"
+[ -f /usr/share/zsh/vendor-completions/_quorvin-query ] && [ -f /usr/share/fish/vendor_completions.d/quorvin-query.fish ] ||
+    fail "no zsh or fish completion for quorvin-query"
 echo "deb test: $(basename "$deb") installs, runs from /usr/bin, keeps its inputs in $config"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The portable package, unpacked into a temporary folder, runs from there: it holds the programs
-# and their papers at its top (nothing of the installed tree), reads the config.ini beside it and
-# runs a whole query against the stand-in site it carries. The window
+# and their papers at its top (nothing of the installed tree) with quorvin-query's catalogue in
+# locale/, reads the config.ini beside it and runs a whole query against the stand-in site it
+# carries. The window
 # is driven in a virtual X server (Enter, Enter: the edits come from config.ini).
 # Usage: package_test.sh BUILD_DIR
 set -euo pipefail
@@ -15,7 +16,7 @@ mkdir "$work/unpacked"
 tar -xzf "$archive" -C "$work/unpacked"
 folder=$(ls -d "$work"/unpacked/quorvin-*)
 contents=$(cd "$folder" && find . ! -type d | sed 's|^\./||' | LC_ALL=C sort | tr '\n' ' ')
-[ "$contents" = "LICENSE README.md quorvin quorvin-query quorvin-standin-site quorvin.svg " ] ||
+[ "$contents" = "LICENSE README locale/zh_CN/LC_MESSAGES/quorvin-query.mo quorvin quorvin-query quorvin-standin-site quorvin.svg " ] ||
     fail "$(basename "$archive") holds $contents"
 printf '[Car]\r\nCarCode=A12345\r\nEngCode=123456\r\n' >"$folder/config.ini"
 
@@ -53,4 +54,8 @@ grep -q "wzcx_preview.jsp sf=11&carno=A12345&fdjh=123456" "$work/site.log" ||
 QUORVIN_SITE="127.0.0.1:$port" "$folder/quorvin-query" --json 沪 B67890 654321 >"$work/query.json" ||
     fail "quorvin-query from the unpacked folder did not end with status 0"
 grep -q '"outcome":"done"' "$work/query.json" || fail "quorvin-query from the unpacked folder: $(cat "$work/query.json")"
+# Its Chinese catalogue beside it (zh_CN.UTF-8 as the build makes it for the tests).
+[ "$(LOCPATH="$build/tests/cli/locales" LC_ALL=zh_CN.UTF-8 "$folder/quorvin-query" --version-x 2>&1)" = \
+  "quorvin-query: 未知选项“--version-x”。请运行“quorvin-query --help”查看用法。" ] ||
+    fail "quorvin-query from the unpacked folder speaks no Chinese"
 echo "package test: $(basename "$archive") runs from $folder"

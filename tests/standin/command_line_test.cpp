@@ -39,6 +39,7 @@ TEST_P(CommandLineCases, Parses) {
     EXPECT_EQ(line.site.chunked, c.site.chunked);
     EXPECT_EQ(line.site.routeCookie, c.site.routeCookie);
     EXPECT_EQ(line.site.lowerCaseHeaders, c.site.lowerCaseHeaders);
+    EXPECT_EQ(line.site.answerDelay, c.site.answerDelay);
     EXPECT_EQ(line.site.cellBytes, c.site.cellBytes);
     EXPECT_EQ(line.tls, c.tls);
 }
@@ -67,6 +68,15 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{
             "chunked_alone", {"--chunked"}, 0, 0, false, false, false, {true, false, false}},
         CommandLineCase{"a_way_of_answering_with_a_value", {"--chunked=1"}, 0, 0, false, true},
+        CommandLineCase{"answer_delay",
+                        {"--answer-delay", "50"},
+                        0,
+                        0,
+                        false,
+                        false,
+                        false,
+                        {.answerDelay = std::chrono::milliseconds(50)}},
+        CommandLineCase{"answer_delay_too_long", {"--answer-delay=60001"}, 0, 0, false, true},
         CommandLineCase{"huge_cells",
                         {"--cell-bytes", "15728640"},
                         0,

@@ -92,7 +92,10 @@ class SiteOptionsTest : public ::testing::TestWithParam<OptionsCase> {};
 TEST_P(SiteOptionsTest, AnswersAsItSaysAndTheClientReadsThePages) {
     const SiteOptions& options = GetParam().options;
     RunningSite site(options);
+    const auto asked = std::chrono::steady_clock::now();
     const std::string vehicleAnswer = site.Post("/jgjww/wzcx/wzcx_preview.jsp", kLookUp, "");
+    // A delayed answer comes no sooner than its delay.
+    EXPECT_GE(std::chrono::steady_clock::now() - asked, options.answerDelay);
     const std::string vehicle = DechunkAnswer(vehicleAnswer);
 
     const Vehicle& sample = *FindVehicle("11", "A12345", "123456");
@@ -119,14 +122,15 @@ TEST_P(SiteOptionsTest, AnswersAsItSaysAndTheClientReadsThePages) {
     EXPECT_EQ(ScrapeViolationList(sessionOnly).has_value(), !options.routeCookie);
 }
 
-INSTANTIATE_TEST_SUITE_P(StandinSite, SiteOptionsTest,
-                         ::testing::Values(OptionsCase{"as_the_authority", {}},
-                                           OptionsCase{"chunked", {.chunked = true}},
-                                           OptionsCase{"route_cookie", {.routeCookie = true}},
-                                           OptionsCase{"lower_case_headers",
-                                                       {.lowerCaseHeaders = true}},
-                                           OptionsCase{"all_three", {true, true, true}}),
-                         quorvin::testing::CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    StandinSite, SiteOptionsTest,
+    ::testing::Values(OptionsCase{"as_the_authority", {}},
+                      OptionsCase{"chunked", {.chunked = true}},
+                      OptionsCase{"route_cookie", {.routeCookie = true}},
+                      OptionsCase{"lower_case_headers", {.lowerCaseHeaders = true}},
+                      OptionsCase{"all_three", {true, true, true}},
+                      OptionsCase{"answers_after_a_delay", {.answerDelay = 300ms}}),
+    quorvin::testing::CaseName());
 
 TEST(StandinChunkEnds, SmallChunksEndingInsideEveryMarker) {
     const Vehicle& vehicle = *FindVehicle("11", "A12345", "123456");

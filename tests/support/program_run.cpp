@@ -1,6 +1,7 @@
 #include "tests/support/program_run.h"
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -102,7 +103,8 @@ ProgramResult ProgramRun::Wait(std::chrono::milliseconds bound) {
     const auto deadline = std::chrono::steady_clock::now() + bound;
     int status = 0;
     pid_t ended = 0;
-    while ((ended = ::waitpid(m_pid, &status, WNOHANG)) == 0 &&
+    rusage usage{};
+    while ((ended = ::wait4(m_pid, &status, WNOHANG, &usage)) == 0 &&
            std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(10ms);
     }
@@ -111,8 +113,10 @@ ProgramResult ProgramRun::Wait(std::chrono::milliseconds bound) {
         ::waitpid(m_pid, nullptr, 0);
     } else if (WIFEXITED(status)) {
         result.status = WEXITSTATUS(status);
+        result.peakResidentBytes = usage.ru_maxrss * 1024LL;
     } else if (WIFSIGNALED(status)) {
         result.status = 128 + WTERMSIG(status);
+        result.peakResidentBytes = usage.ru_maxrss * 1024LL;
     }
     m_pid = -1;
     result.out = ReadAll(m_out);

@@ -19,6 +19,7 @@ struct ProgramResult {
     int status = -1;
     std::string out;
     std::string err;
+    long long peakResidentBytes = 0;  // the most memory the program held at once
 };
 
 class ProgramRun {

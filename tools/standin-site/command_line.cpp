@@ -30,6 +30,11 @@ bool Apply(CommandLine& line, std::string_view name, std::string_view value) {
         line.lifetime = std::chrono::seconds(seconds.value_or(0));
         return seconds.has_value();
     }
+    if (name == "--answer-delay") {
+        const auto milliseconds = Number(value, 0, 60'000);
+        line.site.answerDelay = std::chrono::milliseconds(milliseconds.value_or(0));
+        return milliseconds.has_value();
+    }
     if (name == "--cell-bytes") {
         const auto bytes = Number(value, 1, kMostCellBytes);
         line.site.cellBytes = static_cast<std::size_t>(bytes.value_or(0));
@@ -43,8 +48,8 @@ bool Apply(CommandLine& line, std::string_view name, std::string_view value) {
 }
 
 bool TakesValue(std::string_view name) {
-    return name == "--port" || name == "--lifetime" || name == "--cell-bytes" ||
-           name == "--tls-certificate" || name == "--tls-key";
+    return name == "--port" || name == "--lifetime" || name == "--answer-delay" ||
+           name == "--cell-bytes" || name == "--tls-certificate" || name == "--tls-key";
 }
 
 // The option without a value that `name` sets, or null.

@@ -2,6 +2,7 @@
 // authority's site. The default answers as that site does.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <string>
 
@@ -25,6 +26,9 @@ struct SiteOptions {
     bool routeCookie = false;
     // Every header name goes out in lower case ("set-cookie", "content-type").
     bool lowerCaseHeaders = false;
+    // Each answer waits this long after its request has been read, as a busy site's would: for
+    // measuring clients that ask for several pages at once.
+    std::chrono::milliseconds answerDelay{0};
     // When not 0, the vehicle's plate type and colour, each violation's place and handling state,
     // and its detail's code and legal basis are each their own text repeated up to this many
     // bytes on the page (HugeCellVehicle).

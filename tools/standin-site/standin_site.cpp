@@ -104,6 +104,14 @@ StandinSite::StandinSite(std::ostream& log, SiteOptions options, const TlsFiles&
                 LowerCaseHeaderNames(response);
             });
     }
+    if (m_options.answerDelay.count() > 0) {
+        // Before any route: every answer waits, each on its own connection's thread.
+        m_server->set_pre_routing_handler(
+            [delay = m_options.answerDelay](const httplib::Request&, httplib::Response&) {
+                std::this_thread::sleep_for(delay);
+                return httplib::Server::HandlerResponse::Unhandled;
+            });
+    }
     AddRoutes();
 }
 

@@ -7,9 +7,8 @@
 #include <shellapi.h>
 
 #include <algorithm>
-#include <iostream>
+#include <string>
 
-#include "base/lines.h"
 #include "base/platform/windows/wide_text.h"
 
 namespace quorvin::platform {
@@ -55,47 +54,100 @@ bool WriteToFile(HANDLE file, std::string_view bytes) {
     return true;
 }
 
-// A line typed into the console; a line that starts with Ctrl+Z ends the input, as in Windows'
-// own programs.
-std::optional<std::string> ReadConsoleLine(HANDLE console) {
-    std::wstring line;
-    wchar_t buffer[256];
-    while (line.empty() || line.back() != L'\n') {
+// What was typed into the console and not yet handed out, as UTF-8; and whether a line that
+// starts with Ctrl+Z has ended the input, as in Windows' own programs.
+struct ConsoleInput {
+    std::string pending;
+    bool ended = false;
+};
+
+InputRead ReadFromConsole(HANDLE console, char* buffer, std::size_t size) {
+    static ConsoleInput input;
+    while (input.pending.empty() && !input.ended) {
+        wchar_t typed[256];
         DWORD got = 0;
-        if (!::ReadConsoleW(console, buffer, 256, &got, nullptr) || got == 0) {
+        if (!::ReadConsoleW(console, typed, 256, &got, nullptr) || got == 0) {
+            input.ended = true;
             break;
         }
-        line.append(buffer, got);
+        std::wstring_view text(typed, got);
+        if (const std::size_t stop = text.find(L'\x1A'); stop != std::wstring_view::npos) {
+            text = text.substr(0, stop);
+            input.ended = true;
+        }
+        input.pending = FromWide(text);
     }
-    if (line.empty() || line.front() == L'\x1A') {
-        return std::nullopt;
+    const std::size_t bytes = std::min(size, input.pending.size());
+    input.pending.copy(buffer, bytes);
+    input.pending.erase(0, bytes);
+    return {bytes};
+}
+
+std::error_code LastError() {
+    return std::error_code(static_cast<int>(::GetLastError()), std::system_category());
+}
+
+// The function that an interruption calls before the program ends.
+std::function<void()>& BeforeEnding() {
+    static std::function<void()> beforeEnding;
+    return beforeEnding;
+}
+
+// Runs on a thread of its own; the handler after it (the system's) then ends the program.
+BOOL WINAPI OnConsoleEvent(DWORD event) {
+    if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT || event == CTRL_CLOSE_EVENT) {
+        BeforeEnding()();
     }
-    while (!line.empty() && (line.back() == L'\n' || line.back() == L'\r')) {
-        line.pop_back();
-    }
-    return FromWide(line);
+    return FALSE;
 }
 
 }  // namespace
+
+void MakeStandardStreamsValid() {
+    for (const DWORD which : {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE}) {
+        const HANDLE handle = ::GetStdHandle(which);
+        if (handle == nullptr || handle == INVALID_HANDLE_VALUE) {
+            const HANDLE null = ::CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE,
+                                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                              OPEN_EXISTING, 0, nullptr);
+            if (null != INVALID_HANDLE_VALUE) {
+                ::SetStdHandle(which, null);
+            }
+        }
+    }
+}
 
 bool IsTerminal(OutputStream stream) {
     return IsConsole(HandleOf(stream));
 }
 
-bool WriteText(OutputStream stream, std::string_view utf8) {
+std::error_code WriteText(OutputStream stream, std::string_view utf8) {
     const HANDLE handle = HandleOf(stream);
     if (handle == nullptr || handle == INVALID_HANDLE_VALUE) {
-        return false;
+        return std::error_code(ERROR_INVALID_HANDLE, std::system_category());
     }
-    return IsConsole(handle) ? WriteToConsole(handle, ToWide(utf8)) : WriteToFile(handle, utf8);
+    const bool written =
+        IsConsole(handle) ? WriteToConsole(handle, ToWide(utf8)) : WriteToFile(handle, utf8);
+    return written ? std::error_code() : LastError();
 }
 
-std::optional<std::string> ReadInputLine() {
+InputRead ReadInput(char* buffer, std::size_t size) {
     const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
     if (IsConsole(input)) {
-        return ReadConsoleLine(input);
+        return ReadFromConsole(input, buffer, size);
     }
-    return ReadLine(std::cin);
+    DWORD got = 0;
+    if (!::ReadFile(input, buffer, static_cast<DWORD>(std::min<std::size_t>(size, 1u << 20)), &got,
+                    nullptr)) {
+        // The writing end of a pipe has closed: the input is over.
+        return ::GetLastError() == ERROR_BROKEN_PIPE ? InputRead{} : InputRead{0, LastError()};
+    }
+    return {got};
+}
+
+void WhenInterrupted(std::function<void()> beforeEnding) {
+    BeforeEnding() = std::move(beforeEnding);
+    ::SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
 }
 
 std::vector<std::string> ProgramArguments(int, char**) {
