@@ -14,6 +14,7 @@
 
 #include "app/application.h"
 #include "app/tform1.h"
+#include "base/platform/memory.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/peak_memory.h"
@@ -32,6 +33,7 @@ testing::Reply Slow(std::string bytes) {
 // site at `port` on 127.0.0.1; over every iteration, each a query of its own.
 void MeasureLongestStall(benchmark::State& state, int port) {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    platform::ReturnLargeBlocks();  // as main.cpp does
     int argc = 1;
     char name[] = "quorvin-bench";
     char* argv[] = {name, nullptr};
