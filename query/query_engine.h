@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "query/engine_options.h"
 #include "query/pending_exchange.h"
@@ -77,6 +78,9 @@ public:
 
     const QueryState& State() const { return m_state; }
     const QueryRecord& Record() const { return m_record; }
+    // The record handed over, for a caller that is done with the query and reports it: no copy
+    // of a record of megabytes is made. The engine's own record is empty afterwards.
+    QueryRecord TakeRecord() { return std::exchange(m_record, QueryRecord{}); }
 
 private:
     std::string Stamp() const;

@@ -8,10 +8,6 @@
 namespace quorvin::testing {
 namespace {
 
-// Six bytes in code page 936, eight in UTF-8.
-constexpr std::string_view kPiece = "路口12";
-constexpr std::size_t kPieceBytes = 6;
-
 // `page` with its first `from` replaced by `to`.
 std::string ReplacedOnce(std::string page, std::string_view from, std::string_view to) {
     if (const std::size_t at = page.find(from); at != std::string::npos) {
@@ -22,17 +18,18 @@ std::string ReplacedOnce(std::string page, std::string_view from, std::string_vi
 
 }  // namespace
 
-std::string HugeCellText(std::size_t bytes) {
+std::string HugeCellText(std::size_t bytes, std::string_view piece) {
+    const std::size_t pieceBytes = EncodeCp936(piece).size();
     std::string text;
-    text.reserve(bytes / kPieceBytes * kPiece.size());
-    for (std::size_t piece = 0; piece < bytes / kPieceBytes; ++piece) {
-        text += kPiece;
+    text.reserve(bytes / pieceBytes * piece.size());
+    for (std::size_t copies = bytes / pieceBytes; copies > 0; --copies) {
+        text += piece;
     }
     return text;
 }
 
-HugeCellPages MakeHugeCellPages(std::size_t cellBytes) {
-    const std::string cell = HugeCellText(cellBytes);
+HugeCellPages MakeHugeCellPages(std::size_t cellBytes, std::string_view piece) {
+    const std::string cell = HugeCellText(cellBytes, piece);
     std::string vehicle = FixturePage("vehicle_unprocessed.http");
     vehicle = ReplacedOnce(std::move(vehicle), ">小型汽车<", ">" + cell + "<");
     vehicle = ReplacedOnce(std::move(vehicle), ">蓝色<", ">" + cell + "<");
