@@ -74,8 +74,7 @@ build/demo/tools/standin-site/quorvin-standin-site --port 0 --lifetime 600 \
     --cell-bytes 15728640 >"$workdir/port" 2>/dev/null &
 pids+=($!)
 for _ in $(seq 50); do [ -s "$workdir/port" ] && break; sleep 0.1; done
-cp "$build/bench/quorvin-stall-probe.exe" "$workdir/"
 for _ in 1 2 3; do
     QUORVIN_SITE="127.0.0.1:$(head -1 "$workdir/port")" timeout 300 \
-        "$run" "$workdir/quorvin-stall-probe.exe" | tr -d '\r'
+        "$run" "$workdir/quorvin-query-probe.exe" stall | tr -d '\r'
 done

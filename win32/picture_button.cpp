@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include "win32/subclass.h"
+#include "win32/tooltip.h"
 
 namespace quorvin::win32 {
 namespace {
@@ -79,18 +80,7 @@ HWND CreatePictureButton(HWND parent, int id, const wchar_t* name) {
         parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ::GetModuleHandleW(nullptr),
         nullptr);
     Subclass(button, PictureButtonProc);
-    // The tooltip is owned by the window, and goes with it.
-    const HWND tip = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
-                                       WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT,
-                                       CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, parent, nullptr,
-                                       ::GetModuleHandleW(nullptr), nullptr);
-    TTTOOLINFOW tool{};
-    tool.cbSize = sizeof tool;
-    tool.uFlags = TTF_SUBCLASS | TTF_IDISHWND;
-    tool.hwnd = parent;
-    tool.uId = reinterpret_cast<UINT_PTR>(button);
-    tool.lpszText = const_cast<wchar_t*>(name);
-    ::SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    MakeTooltip(parent, button, name);
     return button;
 }
 
