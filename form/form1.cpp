@@ -249,10 +249,17 @@ QueryInputs Form1::Inputs() const {
             InputValue(m_controls.EditText(Edit::Edit2), m_saved.engine)};
 }
 
-// The first violation listed is the one whose detail the query shows: it is selected.
+// The first violation listed is the one whose detail the query shows: it is selected. The other
+// tables' first row gets the keyboard's focus, so that a table that has the focus as its rows
+// come shows one, and Ctrl+C there has one to copy.
 void Form1::RowAdded(ResultTable table) {
-    if (m_controls.AddRow(table) == 0 && table == ResultTable::Violation) {
+    if (m_controls.AddRow(table) != 0) {
+        return;
+    }
+    if (table == ResultTable::Violation) {
         m_controls.SelectRow(table, 0);
+    } else {
+        m_controls.FocusRow(table, 0);
     }
 }
 

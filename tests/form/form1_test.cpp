@@ -610,9 +610,15 @@ TEST_F(Form1CopyTest, CopyingGivesEachCellsWholeText) {
     EXPECT_EQ(controls.clipboard, "京A12345\t" + cell + "\t" + cell + "\t2027-06-30\t违法未处理");
 }
 
-// A table that takes the keyboard's focus shows it on a row: its first, unless one has it.
+// Each table's first row has the keyboard's focus as it comes (the violation table's is
+// selected too); a table that takes the focus with none focused gets its first row focused.
 TEST_F(Form1CopyTest, ATableThatTakesTheFocusFocusesARow) {
     RunQuery();
+    EXPECT_EQ(controls.focused, (std::map<ResultTable, int>{{ResultTable::Vehicle, 0},
+                                                            {ResultTable::Violation, 0},
+                                                            {ResultTable::ViolationDetail, 0}}));
+    EXPECT_EQ(controls.selected,
+              (std::map<ResultTable, std::vector<int>>{{ResultTable::Violation, {0}}}));
     const struct {
         const char* name;
         ResultTable table;
