@@ -5,6 +5,7 @@
 #include "app/tform1.h"
 #include "base/platform/end_requests.h"
 #include "base/platform/files.h"
+#include "base/platform/memory.h"
 #include "settings/config_path.h"
 
 int main(int argc, char* argv[]) {
@@ -13,6 +14,7 @@ int main(int argc, char* argv[]) {
     }
     // Caught before anything else runs, so a request that comes early waits for the window.
     const int endRequests = quorvin::platform::CatchEndRequests();
+    quorvin::platform::ReturnLargeBlocks();
     quorvin::app::Application application(argc, argv);
     quorvin::app::TForm1 Form1(quorvin::EngineOptions::FromEnvironment(),
                                quorvin::ConfigPath(quorvin::platform::ProgramPath()));

@@ -1,17 +1,32 @@
 #include "app/report_view.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QKeyEvent>
+#include <QPainter>
 #include <QStyle>
+#include <QStyleOptionFocusRect>
+#include <QStyledItemDelegate>
 #include <QToolTip>
 
-#include "app/qt_text.h"
-#include "form/form_texts.h"
 #include "form/report_columns.h"
 
 namespace quorvin::app {
 namespace {
+
+// Cells without a focus frame of their own: the view frames the whole current row instead.
+class RowFocusDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyleOptionViewItem cell(option);
+        cell.state &= ~QStyle::State_HasFocus;
+        QStyledItemDelegate::paint(painter, cell, index);
+    }
+};
 
 Qt::Alignment AlignmentOf(int column) {
     return form::ColumnAlignment(column) == form::Alignment::Left ? Qt::AlignLeft | Qt::AlignVCenter
@@ -38,15 +53,16 @@ ReportView::ReportView(const QStringList& captions, QWidget* parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
     setTabKeyNavigation(false);
-    // Ctrl+C and the context menu copy whole rows; an open cell editor keeps its own copy.
-    auto* copy = new QAction(ToQString(form::kCopy), this);
+    setItemDelegate(new RowFocusDelegate(this));
+    // Ctrl+C copies whole rows; an open cell editor keeps its own copy.
+    auto* copy = new QAction(this);
     copy->setShortcut(QKeySequence::Copy);
     copy->setShortcutContext(Qt::WidgetShortcut);
     connect(copy, &QAction::triggered, this, &ReportView::CopyRequested);
     addAction(copy);
-    setContextMenuPolicy(Qt::ActionsContextMenu);
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
+                viewport()->update();  // the row frame moves with the current row
                 if (current.isValid()) {
                     emit CurrentRowChanged(current.row());
                 }
@@ -78,18 +94,66 @@ void ReportView::SelectRow(int row) {
     setCurrentCell(row, 0);
 }
 
-form::Rows ReportView::SelectedRows() const {
-    form::Rows rows;
+std::vector<int> ReportView::SelectedRows() const {
+    std::vector<int> rows;
     for (int row = 0; row < rowCount(); ++row) {
-        if (!selectionModel()->isRowSelected(row, {})) {
-            continue;
-        }
-        rows.emplace_back();
-        for (int column = 0; column < columnCount(); ++column) {
-            rows.back().push_back(item(row, column)->text().toStdString());
+        if (selectionModel()->isRowSelected(row, {})) {
+            rows.push_back(row);
         }
     }
     return rows;
+}
+
+int ReportView::FocusedRow() const {
+    return currentIndex().isValid() ? currentIndex().row() : -1;
+}
+
+void ReportView::FocusRow(int row) {
+    selectionModel()->setCurrentIndex(model()->index(row, 0), QItemSelectionModel::NoUpdate);
+}
+
+void ReportView::focusInEvent(QFocusEvent* event) {
+    QTableWidget::focusInEvent(event);
+    emit FocusEntered();
+}
+
+void ReportView::contextMenuEvent(QContextMenuEvent* event) {
+    emit MenuRequested(event->reason() == QContextMenuEvent::Keyboard ? KeyboardMenuPosition()
+                                                                      : event->globalPos());
+}
+
+// Shift+F10 asks for the context menu as the menu key does, as on the desktops Qt runs on (where
+// the system does not make a context menu event of it itself).
+void ReportView::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+        emit MenuRequested(KeyboardMenuPosition());
+        return;
+    }
+    QTableWidget::keyPressEvent(event);
+}
+
+QPoint ReportView::KeyboardMenuPosition() const {
+    const QModelIndex current = currentIndex();
+    return viewport()->mapToGlobal(current.isValid() ? visualRect(current).bottomLeft()
+                                                     : QPoint(0, 0));
+}
+
+// The focus frame goes round the whole current row, as in the system's report views; the style
+// draws it only once the keyboard has moved the focus.
+void ReportView::paintEvent(QPaintEvent* event) {
+    QTableWidget::paintEvent(event);
+    const QModelIndex current = currentIndex();
+    if (!hasFocus() || !current.isValid()) {
+        return;
+    }
+    QStyleOptionFocusRect frame;
+    frame.initFrom(this);
+    frame.rect = visualRect(model()->index(current.row(), 0))
+                     .united(visualRect(model()->index(current.row(), columnCount() - 1)));
+    frame.backgroundColor = palette().color(
+        selectionModel()->isRowSelected(current.row(), {}) ? QPalette::Highlight : QPalette::Base);
+    QPainter painter(viewport());
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
 }
 
 void ReportView::resizeEvent(QResizeEvent* event) {

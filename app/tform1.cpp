@@ -4,8 +4,12 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QSessionManager>
 #include <QShowEvent>
+
+#include "app/qt_text.h"
+#include "form/form_texts.h"
 
 namespace quorvin::app {
 namespace {
@@ -49,6 +53,19 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+// A table's menu: "复制(&C)" with its shortcut beside it, greyed when there is no row to copy.
+void TForm1::ShowTableMenu(ResultTable table, QPoint at) {
+    QMenu menu(this);
+    QAction* copy = menu.addAction(ToQString(form::kCopy));
+    copy->setShortcut(QKeySequence(ToQString(form::kCopyShortcut)));
+    copy->setShortcutContext(Qt::WidgetShortcut);  // a hint: Ctrl+C itself is the table's
+    copy->setShortcutVisibleInContextMenu(true);
+    copy->setEnabled(m_form.ListViewCanCopy(table));
+    if (menu.exec(at) == copy) {
+        m_form.ListViewCopy(table);
+    }
 }
 
 // The desktop session is ending; a window that may not go asks the session to wait.

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "app/copy_lock.h"
 #include "form/controls.h"
 #include "form/form1.h"
 #include "query/engine_options.h"
@@ -48,9 +49,9 @@ private:
     QWidget* BuildTablePanel(const char* name, int height, ReportView* table, QWidget* parent);
     void BuildStatusBar();
     void BuildTimers();
-    void CenterOnScreen();
 
     void CommitSession(QSessionManager& manager);
+    void ShowTableMenu(ResultTable table, QPoint at);
 
     // tform1_mapping.cpp: form::Controls on the widgets.
     std::string EditText(form::Edit edit) const override;
@@ -61,7 +62,9 @@ private:
     int AddRow(ResultTable table) override;
     void SetCell(ResultTable table, int row, int column, const std::string& text) override;
     void ClearRows(ResultTable table) override;
-    form::Rows SelectedRows(ResultTable table) const override;
+    std::vector<int> SelectedRows(ResultTable table) const override;
+    int FocusedRow(ResultTable table) const override;
+    void FocusRow(ResultTable table, int row) override;
     void SelectRow(ResultTable table, int row) override;
     void AppendLogLine(const std::string& line) override;
     void ClearLog() override;
@@ -77,10 +80,13 @@ private:
     bool Ask(const std::string& caption, const std::string& text) override;
     void SetClipboardText(const std::string& text) override;
     void ShowBusyPointer(bool busy) override;
+    bool AnotherCopyOpen() const override;
+    void CenterOnScreen() override;
     QLineEdit* EditOf(form::Edit edit) const;
     ReportView* Table(ResultTable table) const;
 
     std::optional<QString> m_typedProvince;  // the province field's text, while the user's own
+    CopyLock m_copyLock;                     // held while the window lives
 
     QComboBox* ComboBox1 = nullptr;
     QLineEdit* Edit1 = nullptr;

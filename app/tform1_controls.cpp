@@ -8,8 +8,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
-#include <QScreen>
-#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -143,8 +141,8 @@ void TForm1::BuildWindow() {
     setCentralWidget(panel1);
     BuildStatusBar();
     SetTabChain({ComboBox1, Edit1, Edit2, ListView1, ListView2, ListView3, Memo1});
+    setMinimumSize(kMinClientWidth, kMinClientHeight);
     resize(kClientWidth, kClientHeight);
-    CenterOnScreen();
 }
 
 QWidget* TForm1::BuildInputGroup(QWidget* parent) {
@@ -201,16 +199,21 @@ QWidget* TForm1::BuildResultGroup(QWidget* parent) {
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo1->setTabChangesFocus(true);
     Memo1->setMaximumBlockCount(kLogLineLimit);
+    Memo1->setMinimumHeight(kMinLogHeight);
     Memo1->setAccessibleName(ToQString(kLogName));
     layout->addWidget(Memo1, 1);
     return group;
 }
 
-// A result table with its captions and name; copying from it goes to ListViewCopy.
+// A result table with its captions and name; copying from it goes to ListViewCopy, its menu to
+// ShowTableMenu, and its taking the focus to ListViewEnter.
 ReportView* TForm1::BuildTable(const char* name, ResultTable table, QWidget* parent) {
     auto* view = Named(new ReportView(Captions(ColumnCaptionsOf(table)), parent), name);
     view->setAccessibleName(ToQString(TableNameOf(table)));
     connect(view, &ReportView::CopyRequested, this, [this, table] { m_form.ListViewCopy(table); });
+    connect(view, &ReportView::MenuRequested, this,
+            [this, table](QPoint at) { ShowTableMenu(table, at); });
+    connect(view, &ReportView::FocusEntered, this, [this, table] { m_form.ListViewEnter(table); });
     if (table == ResultTable::Violation) {
         connect(view, &ReportView::CurrentRowChanged, this,
                 [this](int row) { m_form.ListView2SelectItem(row); });
@@ -251,13 +254,6 @@ void TForm1::BuildTimers() {
     Timer2->setSingleShot(true);
     Timer2->setTimerType(Qt::PreciseTimer);
     connect(Timer2, &QTimer::timeout, this, [this] { m_form.Timer2Timer(); });
-}
-
-void TForm1::CenterOnScreen() {
-    if (const QScreen* where = screen()) {
-        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),
-                                        where->availableGeometry()));
-    }
 }
 
 }  // namespace quorvin::app

@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QScreen>
+#include <QStyle>
 #include <QTimer>
 
 #include <array>
@@ -75,8 +77,16 @@ void TForm1::ClearRows(ResultTable table) {
     Table(table)->setRowCount(0);
 }
 
-form::Rows TForm1::SelectedRows(ResultTable table) const {
+std::vector<int> TForm1::SelectedRows(ResultTable table) const {
     return Table(table)->SelectedRows();
+}
+
+int TForm1::FocusedRow(ResultTable table) const {
+    return Table(table)->FocusedRow();
+}
+
+void TForm1::FocusRow(ResultTable table, int row) {
+    Table(table)->FocusRow(row);
 }
 
 void TForm1::SelectRow(ResultTable table, int row) {
@@ -145,6 +155,18 @@ void TForm1::ShowBusyPointer(bool busy) {
         setCursor(Qt::BusyCursor);
     } else {
         unsetCursor();
+    }
+}
+
+bool TForm1::AnotherCopyOpen() const {
+    return m_copyLock.AnotherCopyOpen();
+}
+
+// Before the window is first shown.
+void TForm1::CenterOnScreen() {
+    if (const QScreen* where = screen()) {
+        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),
+                                        where->availableGeometry()));
     }
 }
 

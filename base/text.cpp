@@ -235,6 +235,20 @@ struct FoldedHash {
     size_t operator()(char c) const { return std::hash<char>{}(ToUpperAscii(c)); }
 };
 
+// Calls `replace` with the two searchers ReplaceAllIgnoreCase uses for `from`: a plain one when
+// `from` has no letters, one that folds ASCII case otherwise.
+template <typename Replace>
+void WithSearcher(std::string_view from, Replace&& replace) {
+    const bool hasLetters = std::any_of(from.begin(), from.end(),
+                                        [](char c) { return ToUpperAscii(c) != ToLowerAscii(c); });
+    if (!hasLetters) {
+        replace(std::boyer_moore_horspool_searcher(from.begin(), from.end()));
+    } else {
+        replace(std::boyer_moore_horspool_searcher(from.begin(), from.end(), FoldedHash{},
+                                                   FoldedEqual{}));
+    }
+}
+
 template <typename Searcher>
 std::string ReplaceWith(std::string_view text, std::string_view to, const Searcher& searcher) {
     const std::string_view searchable = text.substr(0, text.find('\0'));
@@ -273,14 +287,49 @@ std::string ReplaceAllIgnoreCase(std::string_view text, std::string_view from,
     if (from.empty()) {
         return std::string(text);
     }
-    const bool hasLetters = std::any_of(from.begin(), from.end(),
-                                        [](char c) { return ToUpperAscii(c) != ToLowerAscii(c); });
-    if (!hasLetters) {
-        return ReplaceWith(text, to, std::boyer_moore_horspool_searcher(from.begin(), from.end()));
+    std::string out;
+    WithSearcher(from, [&](const auto& searcher) { out = ReplaceWith(text, to, searcher); });
+    return out;
+}
+
+// What is kept moves down over what was replaced, from left to right: what is written never
+// reaches what is still to be read.
+void ReplaceAllIgnoreCaseInPlace(std::string& text, std::string_view from, std::string_view to) {
+    if (from.empty() || to.size() > from.size()) {
+        text = ReplaceAllIgnoreCase(text, from, to);
+        return;
     }
-    return ReplaceWith(
-        text, to,
-        std::boyer_moore_horspool_searcher(from.begin(), from.end(), FoldedHash{}, FoldedEqual{}));
+    WithSearcher(from, [&](const auto& searcher) {
+        char* const begin = text.data();
+        const char* const searchableEnd = begin + std::min(text.find('\0'), text.size());
+        const char* read = begin;
+        char* write = begin;
+        while (read != searchableEnd) {
+            const auto [first, last] = searcher(read, searchableEnd);
+            if (first == last) {
+                break;
+            }
+            std::char_traits<char>::move(write, read, static_cast<std::size_t>(first - read));
+            write += first - read;
+            std::char_traits<char>::copy(write, to.data(), to.size());
+            write += to.size();
+            read = last;
+        }
+        const auto rest = static_cast<std::size_t>(begin + text.size() - read);
+        std::char_traits<char>::move(write, read, rest);
+        text.resize(static_cast<std::size_t>(write - begin) + rest);
+    });
+}
+
+std::string Elided(std::string_view utf8, std::size_t characters) {
+    std::size_t counted = 0;
+    for (std::size_t at = 0; at < utf8.size(); ++at) {
+        const bool starts = (static_cast<unsigned char>(utf8[at]) & 0xC0) != 0x80;
+        if (starts && counted++ == characters) {
+            return std::string(utf8.substr(0, at)).append("…");
+        }
+    }
+    return std::string(utf8);
 }
 
 }  // namespace quorvin

@@ -59,5 +59,12 @@ std::string AsciiLower(std::string_view text);
 // inserted. ASCII letters match without regard to case. The search ends at the first NUL:
 // what follows it is copied unchanged. An empty `from` changes nothing.
 std::string ReplaceAllIgnoreCase(std::string_view text, std::string_view from, std::string_view to);
+// The same in `text` itself, for a `to` no longer than `from` (what is written never overtakes
+// what is read): a long text is cleaned without a second copy of it.
+void ReplaceAllIgnoreCaseInPlace(std::string& text, std::string_view from, std::string_view to);
+
+// `utf8` when it has at most `characters` characters; otherwise its first `characters`
+// characters (never cut inside one) and "…".
+std::string Elided(std::string_view utf8, std::size_t characters);
 
 }  // namespace quorvin

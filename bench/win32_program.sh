@@ -3,7 +3,8 @@
 # window of the same size in a program of its own (hyperfine; both include starting a Wine
 # process), the idle CPU of a running quorvin.exe over 10 s, and its CPU over 30 s while the
 # site refuses every connection, from the scheduler's statistics of its process and of the
-# prefix's wineserver (/proc/PID/schedstat: nanoseconds on a CPU).
+# prefix's wineserver (/proc/PID/schedstat: nanoseconds on a CPU); and the longest stall of its
+# window and its peak working set during a query of cells of 15 MiB.
 # Built by the windows-bench preset (Release, as the package). Needs a display:
 #   xvfb-run -a bench/win32_program.sh
 set -euo pipefail
@@ -63,3 +64,17 @@ cp "$build/bench/quorvin-query-probe.exe" "$workdir/"
 QUORVIN_SITE=127.0.0.1:1 "$run" "$workdir/quorvin-query-probe.exe" &
 pids+=($!)
 echo "CPU while the site refuses every connection: $(cpu_over "${pids[-1]}" 30)"
+kill "${pids[-1]}" 2>/dev/null || true
+
+echo "== the longest stall of the window during a query whose pages hold two cells of 15 MiB"
+# The stand-in site of the Linux build makes the cells; the probe prints its figures and ends.
+cmake --preset demo >/dev/null
+cmake --build --preset demo --target quorvin-standin-site >/dev/null
+build/demo/tools/standin-site/quorvin-standin-site --port 0 --lifetime 600 \
+    --cell-bytes 15728640 >"$workdir/port" 2>/dev/null &
+pids+=($!)
+for _ in $(seq 50); do [ -s "$workdir/port" ] && break; sleep 0.1; done
+for _ in 1 2 3; do
+    QUORVIN_SITE="127.0.0.1:$(head -1 "$workdir/port")" timeout 300 \
+        "$run" "$workdir/quorvin-query-probe.exe" stall | tr -d '\r'
+done

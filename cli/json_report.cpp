@@ -46,99 +46,122 @@ std::string Escaped(char c) {
     return code;
 }
 
-std::string Member(std::string_view key, std::string_view value) {
-    return JsonString(key) + ":" + std::string(value);
+// A member's name and its colon; its value follows.
+ReportText& Key(ReportText& json, std::string_view key) {
+    return json.append(JsonString(key)).append(":");
+}
+
+// A text of the site's as it is shown, as a JSON string, converted a part at a time.
+ReportText& ShownString(ReportText& json, std::string_view text) {
+    json.append("\"").AppendConverted(text, [](std::string_view part) {
+        const std::string string = JsonString(ShownText(part));
+        return string.substr(1, string.size() - 2);  // without its quotes
+    });
+    return json.append("\"");
 }
 
 // A cell's value: a number where the column holds numbers and the cell reads as one, its text
 // otherwise.
-std::string CellValue(std::string_view cell, Cell kind) {
+ReportText& CellValue(ReportText& json, std::string_view cell, Cell kind) {
     if (kind == Cell::WholeNumber) {
         if (const auto number = WholeNumber(cell)) {
-            return std::to_string(*number);
+            return json.append(std::to_string(*number));
         }
     } else if (kind == Cell::Amount) {
         if (const auto cents = AmountInCents(cell)) {
-            return AmountText(*cents);
+            return json.append(AmountText(*cents));
         }
     }
-    return JsonString(ShownText(cell));
+    return ShownString(json, cell);
+}
+
+// A cell's value, or null for a cell never filled.
+ReportText& CellValue(ReportText& json, const Row& row, std::size_t column, Cell kind) {
+    return column < row.size() ? CellValue(json, row[column], kind) : json.append("null");
 }
 
 // A row's members from the table's keys to its cells (null for a cell never filled), without
 // braces.
-std::string RowMembers(const ColumnKeys& keys, const Row& row,
-                       const std::array<Cell, kColumnCount>& kinds) {
-    std::string members;
+void RowMembers(ReportText& json, const ColumnKeys& keys, const Row& row,
+                const std::array<Cell, kColumnCount>& kinds) {
     for (std::size_t column = 0; column < keys.size(); ++column) {
-        const std::string value =
-            column < row.size() ? CellValue(row[column], kinds[column]) : std::string("null");
-        members.append(column == 0 ? "" : ",").append(Member(keys[column], value));
+        CellValue(Key(json.append(column == 0 ? "" : ","), keys[column]), row, column,
+                  kinds[column]);
     }
-    return members;
 }
 
 constexpr std::array<Cell, kColumnCount> kTextCells = {Cell::Text, Cell::Text, Cell::Text,
                                                        Cell::Text, Cell::Text};
 
-std::string VehicleObject(const QueryRecord& record) {
+void VehicleObject(ReportText& json, const QueryRecord& record) {
     const std::vector<Row>& rows = record.Rows(ResultTable::Vehicle);
-    return rows.empty() || rows.front().empty()
-               ? "null"
-               : "{" + RowMembers(kVehicleKeys, rows.front(), kTextCells) + "}";
+    if (rows.empty() || rows.front().empty()) {
+        json.append("null");
+        return;
+    }
+    json.append("{");
+    RowMembers(json, kVehicleKeys, rows.front(), kTextCells);
+    json.append("}");
 }
 
-std::string DetailObject(const Row* detail) {
+void DetailObject(ReportText& json, const Row* detail) {
     std::array<Cell, kColumnCount> kinds = kTextCells;
     kinds[kPointsColumn] = Cell::WholeNumber;
     kinds[kFineColumn] = Cell::Amount;
-    return detail == nullptr || detail->empty()
-               ? "null"
-               : "{" + RowMembers(kDetailKeys, *detail, kinds) + "}";
+    if (detail == nullptr || detail->empty()) {
+        json.append("null");
+        return;
+    }
+    json.append("{");
+    RowMembers(json, kDetailKeys, *detail, kinds);
+    json.append("}");
 }
 
 // A violation's members: its cells, its time as ISO 8601 after its time, then its detail.
-std::string ViolationObject(const Row& violation, const Row* detail) {
+void ViolationObject(ReportText& json, const Row& violation, const Row* detail) {
     std::array<Cell, kColumnCount> kinds = kTextCells;
     kinds[kSequenceColumn] = Cell::WholeNumber;
-    std::string object = "{";
+    json.append("{");
     for (std::size_t column = 0; column < kViolationKeys.size(); ++column) {
-        const bool filled = column < violation.size();
-        object.append(column == 0 ? "" : ",")
-            .append(Member(kViolationKeys[column],
-                           filled ? CellValue(violation[column], kinds[column]) : "null"));
+        CellValue(Key(json.append(column == 0 ? "" : ","), kViolationKeys[column]), violation,
+                  column, kinds[column]);
         if (column == kTimeColumn) {
-            const auto iso = filled ? IsoLocalTime(violation[column]) : std::nullopt;
-            object.append(",").append(Member("time_iso", iso ? JsonString(*iso) : "null"));
+            const auto iso =
+                column < violation.size() ? IsoLocalTime(violation[column]) : std::nullopt;
+            Key(json.append(","), "time_iso").append(iso ? JsonString(*iso) : "null");
         }
     }
-    return object + "," + Member("detail", DetailObject(detail)) + "}";
+    DetailObject(Key(json.append(","), "detail"), detail);
+    json.append("}");
 }
 
 // Every violation with its detail, in the list's order.
-std::string ViolationsArray(const QueryRecord& record) {
+void ViolationsArray(ReportText& json, const QueryRecord& record) {
     const std::vector<Row>& violations = record.Rows(ResultTable::Violation);
-    std::string array = "[";
+    json.append("[");
     for (std::size_t i = 0; i < violations.size(); ++i) {
         const Row* detail = i < record.details.size() ? &record.details[i] : nullptr;
-        array.append(i == 0 ? "" : ",").append(ViolationObject(violations[i], detail));
+        ViolationObject(json.append(i == 0 ? "" : ","), violations[i], detail);
     }
-    return array + "]";
+    json.append("]");
 }
 
-std::string TotalsObject(const Totals& totals) {
-    return "{" + Member("violations", std::to_string(totals.violations)) + "," +
-           Member("points", std::to_string(totals.points)) + "," +
-           Member("fines", AmountText(totals.fineCents)) + "," +
-           Member("details_read", std::to_string(totals.detailsRead)) + "}";
+void TotalsObject(ReportText& json, const Totals& totals) {
+    Key(json.append("{"), "violations").append(std::to_string(totals.violations));
+    Key(json.append(","), "points").append(std::to_string(totals.points));
+    Key(json.append(","), "fines").append(AmountText(totals.fineCents));
+    Key(json.append(","), "details_read").append(std::to_string(totals.detailsRead));
+    json.append("}");
 }
 
-std::string LogArray(const std::deque<std::string>& log) {
-    std::string array = "[";
+void LogArray(ReportText& json, const std::deque<std::string>& log) {
+    json.append("[");
+    bool first = true;
     for (const std::string& line : log) {
-        array.append(array.size() == 1 ? "" : ",").append(JsonString(ShownText(line)));
+        ShownString(json.append(first ? "" : ","), line);
+        first = false;
     }
-    return array + "]";
+    json.append("]");
 }
 
 // The number of `width` digits at `at` of `text`, from `least` to `most`.
@@ -205,26 +228,36 @@ std::string JsonString(std::string_view utf8) {
 }
 
 std::string JsonReport(const VehicleResult& result, bool withLog) {
+    return WholeReport([&](ReportText& json) { WriteJsonReport(result, withLog, json); });
+}
+
+void WriteJsonReport(const VehicleResult& result, bool withLog, ReportText& json) {
     const Vehicle& vehicle = result.vehicle;
     const QueryRecord& record = result.record;
-    std::string json = "{" + Member("schema", std::to_string(kJsonSchema));
-    json.append(",").append(Member("province", JsonString(vehicle.query.provinceText)));
-    json.append(",").append(Member("plate", JsonString(SitePlate(vehicle))));
-    json.append(",").append(
-        Member("input", "{" + Member("plate", JsonString(vehicle.givenPlate)) + "," +
-                            Member("engine", JsonString(vehicle.query.engine)) + "}"));
-    json.append(",").append(Member("outcome", JsonString(OutcomeName(result.outcome))));
-    json.append(",").append(
-        Member("message", result.message.empty() ? "null" : JsonString(ShownText(result.message))));
-    json.append(",").append(Member("vehicle", VehicleObject(record)));
-    json.append(",").append(Member("violations", ViolationsArray(record)));
-    // Totals of a query that read the first detail alone would count only that one: none.
-    json.append(",").append(
-        Member("totals", result.everyViolation ? TotalsObject(TotalsOf(record)) : "null"));
-    if (withLog) {
-        json.append(",").append(Member("log", LogArray(record.log)));
+    Key(json.append("{"), "schema").append(std::to_string(kJsonSchema));
+    Key(json.append(","), "province").append(JsonString(vehicle.query.provinceText));
+    Key(json.append(","), "plate").append(JsonString(SitePlate(vehicle)));
+    Key(Key(json.append(","), "input").append("{"), "plate").append(JsonString(vehicle.givenPlate));
+    Key(json.append(","), "engine").append(JsonString(vehicle.query.engine)).append("}");
+    Key(json.append(","), "outcome").append(JsonString(OutcomeName(result.outcome)));
+    if (result.message.empty()) {
+        Key(json.append(","), "message").append("null");
+    } else {
+        ShownString(Key(json.append(","), "message"), result.message);
     }
-    return json + "}\n";
+    VehicleObject(Key(json.append(","), "vehicle"), record);
+    ViolationsArray(Key(json.append(","), "violations"), record);
+    // Totals of a query that read the first detail alone would count only that one: none.
+    Key(json.append(","), "totals");
+    if (result.everyViolation) {
+        TotalsObject(json, TotalsOf(record));
+    } else {
+        json.append("null");
+    }
+    if (withLog) {
+        LogArray(Key(json.append(","), "log"), record.log);
+    }
+    json.append("}\n");
 }
 
 }  // namespace quorvin::cli

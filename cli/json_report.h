@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "cli/report_text.h"
 #include "cli/vehicle_query.h"
 
 namespace quorvin::cli {
@@ -19,6 +20,8 @@ inline constexpr int kJsonSchema = 1;
 
 // With `withLog` false the line has no "log".
 std::string JsonReport(const VehicleResult& result, bool withLog = true);
+// The same, written into `json` a piece at a time.
+void WriteJsonReport(const VehicleResult& result, bool withLog, ReportText& json);
 
 // `utf8` as a JSON string, quotes included: '"', '\', control characters and U+2028 and U+2029
 // (which end a line for some readers) escaped, a byte that is not UTF-8 as U+FFFD, the rest as it

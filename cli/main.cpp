@@ -2,12 +2,14 @@
 // vehicles.
 #include "base/platform/console.h"
 #include "base/platform/files.h"
+#include "base/platform/memory.h"
 #include "cli/messages.h"
 #include "cli/query_program.h"
 
 int main(int argc, char** argv) {
     // First of all: a closed standard stream must not be taken by a file or a socket.
     quorvin::platform::MakeStandardStreamsValid();
+    quorvin::platform::ReturnLargeBlocks();
     quorvin::cli::UseUserLanguage(quorvin::platform::ProgramPath());
     return quorvin::cli::RunQueryProgram(quorvin::platform::ProgramArguments(argc, argv),
                                          quorvin::cli::SystemConsole());

@@ -17,16 +17,27 @@ ProgramOutput::ProgramOutput(const Console& console)
     : m_console(console), m_progress(console.err, console.errIsTerminal) {}
 
 bool ProgramOutput::Report(std::string_view text) {
+    return Report([text](ReportText& report) { report.append(text); });
+}
+
+bool ProgramOutput::Report(const std::function<void(ReportText&)>& make) {
     const std::lock_guard lock(m_mutex);
     if (m_failure || m_ended) {
         return false;
     }
     m_progress.Clear();
-    if (const std::error_code error = m_console.out(text)) {
-        m_failure = platform::ErrorText(error);
-        return false;
+    {
+        ReportText report([this](std::string_view piece) {
+            if (m_failure) {
+                return;
+            }
+            if (const std::error_code error = m_console.out(piece)) {
+                m_failure = platform::ErrorText(error);
+            }
+        });
+        make(report);
     }
-    return true;
+    return !m_failure;
 }
 
 void ProgramOutput::Tell(std::string_view text) {

@@ -15,6 +15,7 @@
 
 #include "base/platform/console.h"
 #include "cli/progress_line.h"
+#include "cli/report_text.h"
 
 namespace quorvin::cli {
 
@@ -38,6 +39,9 @@ public:
     // Writes `text` (whole lines) to standard output, after clearing the progress line. False,
     // with nothing more written from then on, once a write has failed: Failure() says why.
     bool Report(std::string_view text);
+    // The same for the report that `make` writes a piece at a time (whole lines in all): each
+    // piece goes out as it comes, and nothing else comes between them.
+    bool Report(const std::function<void(ReportText&)>& make);
     // Writes `text` (whole lines) to standard error, after clearing the progress line.
     void Tell(std::string_view text);
     void ShowProgress(std::string_view text);

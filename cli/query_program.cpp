@@ -85,9 +85,14 @@ public:
         m_allDone = m_allDone && result.outcome == Outcome::Done;
         m_violation = m_violation || HasUnprocessedViolation(result.record);
         const bool separated = !m_line.json && m_reported++ > 0;
-        return m_output->Report(
-            (separated ? "\n" : "") +
-            (m_line.json ? JsonReport(result, !m_line.quiet) : TextReport(result, !m_line.quiet)));
+        // Written as it is made: a report of huge cells is never held whole beside its record.
+        return m_output->Report([&](ReportText& report) {
+            if (m_line.json) {
+                WriteJsonReport(result, !m_line.quiet, report);
+            } else {
+                WriteTextReport(result, !m_line.quiet, report.append(separated ? "\n" : ""));
+            }
+        });
     }
 
     void Other(const RunItem& item) {

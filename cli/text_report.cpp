@@ -9,15 +9,15 @@ namespace quorvin::cli {
 namespace {
 
 // Each cell of `row` on a line of its own beside its column's caption, after `indent`.
-void AppendRow(std::string& text, std::string_view indent, const ColumnCaptions& captions,
+void AppendRow(ReportText& text, std::string_view indent, const ColumnCaptions& captions,
                const Row& row) {
     for (std::size_t column = 0; column < row.size() && column < captions.size(); ++column) {
-        text.append(indent).append(captions[column]).append("：").append(TerminalText(row[column]));
-        text.append("\n");
+        text.append(indent).append(captions[column]).append("：");
+        text.AppendConverted(row[column], TerminalText).append("\n");
     }
 }
 
-void AppendTable(std::string& text, ResultTable table, const std::vector<Row>& rows) {
+void AppendTable(ReportText& text, ResultTable table, const std::vector<Row>& rows) {
     text.append(TableNameOf(table)).append("\n");
     if (rows.empty()) {
         text.append("  " + Message("(none)") + "\n");
@@ -28,7 +28,7 @@ void AppendTable(std::string& text, ResultTable table, const std::vector<Row>& r
 }
 
 // Every violation, each followed by its detail.
-void AppendViolations(std::string& text, const QueryRecord& record) {
+void AppendViolations(ReportText& text, const QueryRecord& record) {
     const std::vector<Row>& violations = record.Rows(ResultTable::Violation);
     text.append(kViolationTableName).append("\n");
     if (violations.empty()) {
@@ -46,7 +46,7 @@ void AppendViolations(std::string& text, const QueryRecord& record) {
     }
 }
 
-void AppendTotals(std::string& text, const Totals& totals) {
+void AppendTotals(ReportText& text, const Totals& totals) {
     text.append("合计：未处理违法 " + std::to_string(totals.violations) + " 条，违法积分 " +
                 std::to_string(totals.points) + " 分，罚款金额 " + AmountText(totals.fineCents) +
                 " 元");
@@ -60,11 +60,15 @@ void AppendTotals(std::string& text, const Totals& totals) {
 }  // namespace
 
 std::string TextReport(const VehicleResult& result, bool withLog) {
+    return WholeReport([&](ReportText& text) { WriteTextReport(result, withLog, text); });
+}
+
+void WriteTextReport(const VehicleResult& result, bool withLog, ReportText& text) {
     const std::string vehicle = TerminalText(VehicleText(result.vehicle));
-    std::string text = result.message.empty()
-                           ? Message("{1}: {2}", {vehicle, OutcomeWord(result.outcome)})
-                           : Message("{1}: {2}: {3}", {vehicle, OutcomeWord(result.outcome),
-                                                       TerminalText(result.message)});
+    text.append(result.message.empty()
+                    ? Message("{1}: {2}", {vehicle, OutcomeWord(result.outcome)})
+                    : Message("{1}: {2}: {3}", {vehicle, OutcomeWord(result.outcome),
+                                                TerminalText(result.message)}));
     text.append("\n");
     const QueryRecord& record = result.record;
     if (result.everyViolation) {
@@ -77,13 +81,12 @@ std::string TextReport(const VehicleResult& result, bool withLog) {
         }
     }
     if (!withLog) {
-        return text;
+        return;
     }
     text.append(kLogName).append("\n");
     for (const std::string& line : result.record.log) {
-        text.append("  ").append(TerminalText(line)).append("\n");
+        text.append("  ").AppendConverted(line, TerminalText).append("\n");
     }
-    return text;
 }
 
 }  // namespace quorvin::cli

@@ -6,11 +6,14 @@
 
 #include <string>
 
+#include "cli/report_text.h"
 #include "cli/vehicle_query.h"
 
 namespace quorvin::cli {
 
 // With `withLog` false the report has no log.
 std::string TextReport(const VehicleResult& result, bool withLog = true);
+// The same, written into `text` a piece at a time.
+void WriteTextReport(const VehicleResult& result, bool withLog, ReportText& text);
 
 }  // namespace quorvin::cli

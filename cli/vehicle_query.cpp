@@ -128,7 +128,7 @@ VehicleResult RunVehicleQuery(const Vehicle& vehicle, const EngineOptions& optio
         }
     }
     tell({});
-    VehicleResult result{vehicle, Outcome::Done, {}, record, limits.everyViolation};
+    VehicleResult result{vehicle, Outcome::Done, {}, {}, limits.everyViolation};
     if (!ended && Clock::now() < timeLimit) {
         result.outcome = Outcome::Halted;
         result.message = Message("the run's deadline came before the query ended");
@@ -145,6 +145,7 @@ VehicleResult RunVehicleQuery(const Vehicle& vehicle, const EngineOptions& optio
         result.outcome = Outcome::Halted;
         result.message = HaltReason(record);
     }
+    result.record = engine.TakeRecord();  // not copied: a record may hold megabytes
     return result;
 }
 

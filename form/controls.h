@@ -33,12 +33,16 @@ public:
     virtual int ProvinceIndex() const = 0;
 
     // ListView1 to ListView3: a new empty row at the end (its index), one cell's text, no rows,
-    // the rows the user has selected, and one row selected as the current one (as a click would
-    // select it; the keyboard's focus stays where it is).
+    // the rows the user has selected (their indices, top to bottom), the row that has the
+    // keyboard's focus (-1 for none), that focus put on a row without selecting it, and one row
+    // selected as the current one (as a click would select it; the keyboard's focus stays in the
+    // control that has it).
     virtual int AddRow(ResultTable table) = 0;
     virtual void SetCell(ResultTable table, int row, int column, const std::string& text) = 0;
     virtual void ClearRows(ResultTable table) = 0;
-    virtual Rows SelectedRows(ResultTable table) const = 0;
+    virtual std::vector<int> SelectedRows(ResultTable table) const = 0;
+    virtual int FocusedRow(ResultTable table) const = 0;
+    virtual void FocusRow(ResultTable table, int row) = 0;
     virtual void SelectRow(ResultTable table, int row) = 0;
 
     // Memo1, which keeps its last kLogLineLimit lines.
@@ -70,6 +74,11 @@ public:
     // The pointer over the window: the one that says "working in the background", or the
     // ordinary one.
     virtual void ShowBusyPointer(bool busy) = 0;
+
+    // The window's place as it is first shown: whether another copy of the program had its
+    // window open when this one was made, and this window centred on its screen.
+    virtual bool AnotherCopyOpen() const = 0;
+    virtual void CenterOnScreen() = 0;
 };
 
 }  // namespace quorvin::form

@@ -26,6 +26,13 @@ inline constexpr int kTableHeight = 53;
 inline constexpr int kViolationPanelHeight = 55;
 inline constexpr int kDetailPanelHeight = 56;
 
+// The smallest client area the window may be given: the design's width, at which the button
+// and the clock panel stay whole, and a height at which the log keeps at least kMinLogHeight
+// (two lines) above the status bar.
+inline constexpr int kMinLogHeight = 30;
+inline constexpr int kMinClientWidth = kClientWidth;
+inline constexpr int kMinClientHeight = 345;
+
 inline constexpr int kStatusBarHeight = 19;
 inline constexpr int kCreditPanelWidth = 100;
 inline constexpr int kContactPanelWidth = 280;

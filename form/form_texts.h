@@ -15,8 +15,10 @@ inline constexpr std::string_view kEngineLabel = "发动机号/确认码：";
 inline constexpr std::string_view kResultGroup = "查询结果：";
 inline constexpr std::string_view kQueryButton = "查询";  // the button's tooltip and name
 
-// The tables' menu item that copies the selected row.
-inline constexpr std::string_view kCopy = "复制";
+// The tables' menu item that copies the selected row (C its access key), and the shortcut the
+// menu shows beside it.
+inline constexpr std::string_view kCopy = "复制(&C)";
+inline constexpr std::string_view kCopyShortcut = "Ctrl+C";
 
 inline constexpr std::string_view kCreditPanel = "Quorvin 开发组";
 inline constexpr std::string_view kContactPanel = "问题反馈：feedback@quorvin.example";

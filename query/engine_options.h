@@ -43,6 +43,9 @@ struct EngineOptions {
     std::optional<SiteAddress> site;
     // The proxy the system's settings give, read for each request unless `hosts` names one.
     std::function<platform::SystemProxy()> systemProxy = platform::ReadSystemProxy;
+    // The most characters of a page's notice the log keeps, the rest given way to "…" (see
+    // Elided); 0 keeps every notice whole. A window keeps no more of a line than it shows.
+    std::size_t logLineCharacters = 0;
     // The clock of the log stamps.
     std::function<std::chrono::system_clock::time_point()> clock = std::chrono::system_clock::now;
     // The clock that spaces the attempts while connections fail (see RetryDelay).

@@ -36,7 +36,7 @@ PendingExchange::PendingExchange(TransferTarget target, std::string request, Tra
             if (!answer || stop.stop_requested()) {
                 return;  // abandoned: nobody waits for the outcome
             }
-            outcome.answer = takeApart(*answer);
+            outcome.answer = takeApart(std::move(*answer));
         }
         if (stop.stop_requested()) {
             return;

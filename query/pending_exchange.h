@@ -15,8 +15,9 @@ namespace quorvin {
 
 class PendingExchange {
 public:
-    // Turns an answer (UTF-8) into what the engine deals with.
-    using TakeApart = std::function<ScrapedAnswer(std::string_view answer)>;
+    // Turns an answer (UTF-8, its own to drop as soon as it has what it needs) into what the
+    // engine deals with.
+    using TakeApart = std::function<ScrapedAnswer(std::string answer)>;
 
     // Starts carrying `request` (code page 936 bytes) to the target. Once an answer has arrived
     // it is decoded to UTF-8 and taken apart by `takeApart`, on the transfer's own thread; then

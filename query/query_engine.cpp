@@ -2,6 +2,8 @@
 // where each answer moves the query.
 #include "query/query_engine.h"
 
+#include <algorithm>
+
 #include "base/log_stamp.h"
 #include "base/text.h"
 #include "query/halt_notice.h"
@@ -15,6 +17,40 @@
 #include "query/site.h"
 
 namespace quorvin {
+namespace {
+
+// Of a page's text, a notice that keeps `characters` characters needs no more than four bytes
+// for each of them and one character more, which tells that the text goes on.
+std::size_t NoticeBytes(std::size_t characters) {
+    return 4 * characters + 4;
+}
+
+// What the exchange's thread hands over once it has taken an answer apart: the page's texts cut
+// to what the log's notices keep of them (`characters`; 0 keeps them whole), and the detail row's
+// copy for the record's details. So the window's thread neither copies nor frees the megabytes of
+// a long page; the rows' fields stay whole.
+ScrapedAnswer Handover(ScrapedAnswer scraped, std::size_t characters) {
+    const auto cut = [characters](std::string& text) {
+        if (characters > 0 && text.size() > NoticeBytes(characters)) {
+            text = text.substr(0, NoticeBytes(characters));
+        }
+    };
+    if (scraped.vehicle) {
+        cut(*scraped.vehicle);
+    }
+    if (scraped.violations) {
+        for (ListedViolation& row : *scraped.violations) {
+            cut(row.violation);
+        }
+    }
+    if (scraped.detail) {
+        cut(*scraped.detail);
+    }
+    scraped.detailKept = scraped.detailRow;
+    return scraped;
+}
+
+}  // namespace
 
 QueryEngine::QueryEngine(QueryView& view, EngineOptions options, QueryState state,
                          QueryInputs inputs)
@@ -26,6 +62,17 @@ QueryEngine::~QueryEngine() = default;
 
 std::string QueryEngine::Stamp() const {
     return LogStamp(m_options.clock());
+}
+
+// A page's notice in the log: the stamp, "，系统提示：" and the text taken from the page, cut
+// to logLineCharacters.
+std::string QueryEngine::Notice(std::string_view text) const {
+    std::string line = Stamp() + "，系统提示：";
+    const std::size_t keep = m_options.logLineCharacters;
+    if (keep == 0) {
+        return line.append(text);
+    }
+    return Elided(line.append(text.substr(0, std::min(text.size(), NoticeBytes(keep)))), keep);
 }
 
 void QueryEngine::ResetQuery(QueryInputs inputs) {
@@ -163,8 +210,9 @@ void QueryEngine::StartExchange(TransferTarget target, std::string_view request)
     m_exchange = std::make_unique<PendingExchange>(
         m_target, std::string(request),
         TransferBounds{m_options.connectBound, m_options.readBound, m_options.answerBound},
-        [kind = m_state.RequestKind, plate = ExpectedPlateText()](std::string_view answer) {
-            return ScrapeAnswer(kind, answer, plate);
+        [kind = m_state.RequestKind, plate = ExpectedPlateText(),
+         keep = m_options.logLineCharacters](std::string answer) {
+            return Handover(ScrapeAnswer(kind, std::move(answer), plate), keep);
         },
         [&view = m_view] { view.RequestQueryTick(); });
 }
@@ -194,7 +242,7 @@ void QueryEngine::FinishExchange(PendingExchange::Outcome outcome) {
             if (m_record.outcome != QueryOutcome::Running) {
                 m_writer.SetOutcome(QueryOutcome::Running);
             }
-            return HandleScraped(outcome.answer);
+            return HandleScraped(std::move(outcome.answer));
     }
 }
 
@@ -214,7 +262,9 @@ void QueryEngine::ConnectionFailed(int error) {
 // The answers: which page each holds, what is taken from it, where the query goes.
 
 void QueryEngine::HandleResponse(std::string_view answer) {
-    HandleScraped(ScrapeAnswer(m_state.RequestKind, answer, ExpectedPlateText()));
+    HandleScraped(
+        Handover(ScrapeAnswer(m_state.RequestKind, std::string(answer), ExpectedPlateText()),
+                 m_options.logLineCharacters));
 }
 
 // The plate as the site prints it, which the vehicle page is looked for by: as it was sent
@@ -225,7 +275,7 @@ std::string QueryEngine::ExpectedPlateText() const {
 }
 
 // An error while a page's rows are shown halts the query with it, and goes on to the caller.
-void QueryEngine::HandleScraped(const ScrapedAnswer& answer) {
+void QueryEngine::HandleScraped(ScrapedAnswer answer) {
     try {
         HandlePage(answer);
     } catch (const std::exception& error) {
@@ -234,7 +284,7 @@ void QueryEngine::HandleScraped(const ScrapedAnswer& answer) {
     }
 }
 
-void QueryEngine::HandlePage(const ScrapedAnswer& answer) {
+void QueryEngine::HandlePage(ScrapedAnswer& answer) {
     switch (m_state.RequestKind) {
         case Stage::Portal:
             m_state.Busy = false;
@@ -252,13 +302,16 @@ void QueryEngine::HandlePage(const ScrapedAnswer& answer) {
     }
 }
 
-void QueryEngine::HandleVehiclePage(const ScrapedAnswer& answer) {
+// The rows take the fields that were split on the exchange's thread; the notices are the cleaned
+// texts.
+void QueryEngine::HandleVehiclePage(ScrapedAnswer& answer) {
     m_state.PlateText = ExpectedPlateText();
     if (!answer.vehicle) {
         return HaltAtPage(answer);
     }
-    const bool unprocessed = ShowVehicle(m_writer, m_state.PlateText, *answer.vehicle);
-    m_writer.AppendLogLine(Stamp() + "，系统提示：" + *answer.vehicle);
+    const bool unprocessed =
+        ShowVehicle(m_writer, m_state.PlateText, std::move(answer.vehicleFields));
+    m_writer.AppendLogLine(Notice(*answer.vehicle));
     if (!unprocessed) {
         EndQuery();
         return;
@@ -269,7 +322,7 @@ void QueryEngine::HandleVehiclePage(const ScrapedAnswer& answer) {
     m_state.QueryStage = Stage::ViolationList;
 }
 
-void QueryEngine::HandleViolationList(const ScrapedAnswer& answer) {
+void QueryEngine::HandleViolationList(ScrapedAnswer& answer) {
     if (!answer.violations) {
         return HaltAtPage(answer);
     }
@@ -283,22 +336,22 @@ void QueryEngine::HandleViolationList(const ScrapedAnswer& answer) {
     m_selectedDetail = false;
     m_writer.KeepDetails(list.size());
     // Each row is logged and shown in turn: one with too few fields stops the list there.
-    for (const ListedViolation& row : list) {
-        m_writer.AppendLogLine(Stamp() + "，系统提示：" + row.violation);
-        ShowViolation(m_writer, row.violation);
+    for (std::size_t row = 0; row < list.size(); ++row) {
+        m_writer.AppendLogLine(Notice(list[row].violation));
+        ShowViolation(m_writer, std::move(answer.violationFields[row]));
     }
     m_state.Busy = false;
     m_state.QueryStage = Stage::ViolationDetail;
 }
 
-void QueryEngine::HandleViolationDetail(const ScrapedAnswer& answer) {
+void QueryEngine::HandleViolationDetail(ScrapedAnswer& answer) {
     if (!answer.detail) {
         return HaltAtPage(answer);
     }
-    m_writer.AppendLogLine(Stamp() + "，系统提示：" + *answer.detail);
+    m_writer.AppendLogLine(Notice(*answer.detail));
     m_writer.ClearRows(ResultTable::ViolationDetail);
-    ShowViolationDetail(m_writer, *answer.detail);
-    m_writer.KeepDetailOf(m_wantedDetail);
+    ShowDetailRow(m_writer, std::move(answer.detailRow));
+    m_writer.KeepDetailOf(m_wantedDetail, std::move(answer.detailKept));
     EndQuery();
 }
 

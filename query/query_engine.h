@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "query/engine_options.h"
 #include "query/pending_exchange.h"
@@ -77,19 +78,23 @@ public:
 
     const QueryState& State() const { return m_state; }
     const QueryRecord& Record() const { return m_record; }
+    // The record handed over, for a caller that is done with the query and reports it: no copy
+    // of a record of megabytes is made. The engine's own record is empty afterwards.
+    QueryRecord TakeRecord() { return std::exchange(m_record, QueryRecord{}); }
 
 private:
     std::string Stamp() const;
+    std::string Notice(std::string_view text) const;
     void SendPortalRequest();
     void SendVehicleRequest();
     void SendViolationListRequest();
     void SendViolationDetailRequest();
     std::string ExpectedPlateText() const;
-    void HandleScraped(const ScrapedAnswer& answer);
-    void HandlePage(const ScrapedAnswer& answer);
-    void HandleVehiclePage(const ScrapedAnswer& answer);
-    void HandleViolationList(const ScrapedAnswer& answer);
-    void HandleViolationDetail(const ScrapedAnswer& answer);
+    void HandleScraped(ScrapedAnswer answer);
+    void HandlePage(ScrapedAnswer& answer);
+    void HandleVehiclePage(ScrapedAnswer& answer);
+    void HandleViolationList(ScrapedAnswer& answer);
+    void HandleViolationDetail(ScrapedAnswer& answer);
     void EndQuery();
     void HaltAtPage(const ScrapedAnswer& answer);
     void Halt(QueryHalt halt);

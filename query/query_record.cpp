@@ -9,18 +9,19 @@ int RecordWriter::AddRow(ResultTable table) {
     return static_cast<int>(rows.size()) - 1;
 }
 
-void RecordWriter::SetCaption(ResultTable table, int row, const std::string& text) {
-    RowAt(table, row).front() = text;
-    m_view.CellSet(table, row, 0, text);
+void RecordWriter::SetCaption(ResultTable table, int row, std::string text) {
+    std::string& caption = RowAt(table, row).front();
+    caption = std::move(text);
+    m_view.CellSet(table, row, 0, caption);
 }
 
-void RecordWriter::AppendSubItem(ResultTable table, int row, const std::string& text) {
+void RecordWriter::AppendSubItem(ResultTable table, int row, std::string text) {
     Row& cells = RowAt(table, row);
     if (cells.size() >= static_cast<std::size_t>(kColumnCount)) {
         return;
     }
-    cells.push_back(text);
-    m_view.CellSet(table, row, static_cast<int>(cells.size()) - 1, text);
+    cells.push_back(std::move(text));
+    m_view.CellSet(table, row, static_cast<int>(cells.size()) - 1, cells.back());
 }
 
 void RecordWriter::ClearRows(ResultTable table) {
@@ -32,20 +33,18 @@ void RecordWriter::KeepDetails(std::size_t violations) {
     m_record.details.assign(violations, Row{});
 }
 
-void RecordWriter::KeepDetailOf(int violation) {
-    const std::vector<Row>& shown = m_record.Rows(ResultTable::ViolationDetail);
-    if (violation >= 0 && static_cast<std::size_t>(violation) < m_record.details.size() &&
-        !shown.empty()) {
-        m_record.details[static_cast<std::size_t>(violation)] = shown.back();
+void RecordWriter::KeepDetailOf(int violation, Row row) {
+    if (violation >= 0 && static_cast<std::size_t>(violation) < m_record.details.size()) {
+        m_record.details[static_cast<std::size_t>(violation)] = std::move(row);
     }
 }
 
-void RecordWriter::AppendLogLine(const std::string& line) {
-    m_record.log.push_back(line);
+void RecordWriter::AppendLogLine(std::string line) {
+    m_record.log.push_back(std::move(line));
     if (m_record.log.size() > static_cast<std::size_t>(kLogLineLimit)) {
         m_record.log.pop_front();
     }
-    m_view.LogLineAdded(line);
+    m_view.LogLineAdded(m_record.log.back());
 }
 
 void RecordWriter::SetOutcome(QueryOutcome outcome, QueryHalt halt) {

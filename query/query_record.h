@@ -78,17 +78,18 @@ public:
     // moment it is added; its cells are filled afterwards, left to right.
     int AddRow(ResultTable table);
     // Sets the first-column text of a row.
-    void SetCaption(ResultTable table, int row, const std::string& text);
+    void SetCaption(ResultTable table, int row, std::string text);
     // Sets the text of the row's next column; beyond the last column it is dropped.
-    void AppendSubItem(ResultTable table, int row, const std::string& text);
+    void AppendSubItem(ResultTable table, int row, std::string text);
     // Removes every row of `table`.
     void ClearRows(ResultTable table);
     // Makes room for the details of `violations` violations, none read yet.
     void KeepDetails(std::size_t violations);
-    // Keeps the detail table's last row as the detail of the violation at `violation`.
-    void KeepDetailOf(int violation);
+    // Keeps `row` (the detail table's last row, as shown) as the detail of the violation at
+    // `violation`.
+    void KeepDetailOf(int violation, Row row);
     // Appends a line to the log; beyond kLogLineLimit lines the first goes.
-    void AppendLogLine(const std::string& line);
+    void AppendLogLine(std::string line);
     // The query's outcome, and why when it halted.
     void SetOutcome(QueryOutcome outcome, QueryHalt halt = {});
 

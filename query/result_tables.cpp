@@ -11,7 +11,7 @@ namespace {
 constexpr std::string_view kColon = "：";
 constexpr std::string_view kUnprocessed = "违法未处理";
 
-const std::string& At(const FieldList& fields, size_t index) {
+std::string& At(FieldList& fields, size_t index) {
     if (index >= fields.size()) {
         throw ListIndexError(index);
     }
@@ -59,23 +59,33 @@ FieldList SplitFields(std::string_view text) {
 }
 
 bool ShowVehicle(RecordWriter& rows, const std::string& plateText, std::string_view text) {
-    const FieldList fields = SplitFields(text);
+    return ShowVehicle(rows, plateText, SplitFields(text));
+}
+
+bool ShowVehicle(RecordWriter& rows, const std::string& plateText, FieldList fields) {
+    const bool unprocessed = fields.size() > 3 && fields[3] == kUnprocessed;
     const int row = rows.AddRow(ResultTable::Vehicle);
     rows.SetCaption(ResultTable::Vehicle, row, plateText);
     for (size_t i = 0; i < 4 && i < fields.size(); ++i) {
-        rows.AppendSubItem(ResultTable::Vehicle, row, fields[i]);
+        rows.AppendSubItem(ResultTable::Vehicle, row, std::move(fields[i]));
     }
     // With fewer than four fields the status is missing, and that is the error reported.
-    return At(fields, 3) == kUnprocessed;
+    if (fields.size() < 4) {
+        throw ListIndexError(3);
+    }
+    return unprocessed;
 }
 
 void ShowViolation(RecordWriter& rows, std::string_view text) {
-    const FieldList fields = SplitFields(text);
+    ShowViolation(rows, SplitFields(text));
+}
+
+void ShowViolation(RecordWriter& rows, FieldList fields) {
     const int row = rows.AddRow(ResultTable::Violation);
-    rows.SetCaption(ResultTable::Violation, row, At(fields, 0));
+    rows.SetCaption(ResultTable::Violation, row, std::move(At(fields, 0)));
     rows.AppendSubItem(ResultTable::Violation, row, SpacedDateTime(At(fields, 1)));
     for (size_t i = 2; i <= 4; ++i) {
-        rows.AppendSubItem(ResultTable::Violation, row, At(fields, i));
+        rows.AppendSubItem(ResultTable::Violation, row, std::move(At(fields, i)));
     }
 }
 
@@ -96,25 +106,43 @@ std::string SpacedDateTime(std::string_view time) {
 }
 
 void ShowViolationDetail(RecordWriter& rows, std::string_view text) {
-    std::array<std::string, kDetailLabels.size()> columns;
+    ShowDetailRow(rows, DetailRow(SplitFields(text)));
+}
+
+// Each cell's value is taken from the last field whose label (its own, or that of the field with
+// a "：" before it) is the cell's; a field gives its value to one cell at most, so it is moved.
+Row DetailRow(FieldList fields) {
+    std::array<std::size_t, kDetailLabels.size()> source;  // the field a cell's value is in
+    source.fill(fields.size());
+    std::size_t labelled = fields.size();  // the last field with a "："
     std::string label;
-    std::string value;
-    for (const std::string& field : SplitFields(text)) {
+    for (std::size_t i = 0; i < fields.size(); ++i) {
         // A field without "：" keeps the previous field's label and value.
-        if (const size_t colon = field.find(kColon); colon != std::string::npos) {
-            label = AsciiLower(std::string_view(field).substr(0, colon));
-            value = field.substr(colon + kColon.size());
+        if (const size_t colon = fields[i].find(kColon); colon != std::string::npos) {
+            labelled = i;
+            label = AsciiLower(std::string_view(fields[i]).substr(0, colon));
         }
         for (size_t k = 0; k < kDetailLabels.size(); ++k) {
             if (label == kDetailLabels[k]) {
-                columns[k] = value;
+                source[k] = labelled;
             }
         }
     }
+    Row cells(kDetailLabels.size());
+    for (size_t k = 0; k < kDetailLabels.size(); ++k) {
+        if (source[k] < fields.size()) {
+            std::string& field = fields[source[k]];
+            cells[k] = std::move(field.erase(0, field.find(kColon) + kColon.size()));
+        }
+    }
+    return cells;
+}
+
+void ShowDetailRow(RecordWriter& rows, Row cells) {
     const int row = rows.AddRow(ResultTable::ViolationDetail);
-    rows.SetCaption(ResultTable::ViolationDetail, row, columns[0]);
-    for (size_t k = 1; k < columns.size(); ++k) {
-        rows.AppendSubItem(ResultTable::ViolationDetail, row, columns[k]);
+    rows.SetCaption(ResultTable::ViolationDetail, row, std::move(cells[0]));
+    for (size_t k = 1; k < cells.size(); ++k) {
+        rows.AppendSubItem(ResultTable::ViolationDetail, row, std::move(cells[k]));
     }
 }
 

@@ -13,13 +13,28 @@ namespace {
 
 using Replacement = std::pair<std::string_view, std::string_view>;
 
+// Each step shortens the text or keeps its length, so a page's long part is cleaned in one copy.
 template <size_t N>
 std::string Clean(std::string_view text, const std::array<Replacement, N>& steps) {
     std::string cleaned(text);
     for (const auto& [from, to] : steps) {
-        cleaned = ReplaceAllIgnoreCase(cleaned, from, to);
+        ReplaceAllIgnoreCaseInPlace(cleaned, from, to);
     }
     return cleaned;
+}
+
+// ExtractBetween as a view into `text`: the cuts of a long page are not copied before cleaning.
+std::string_view Between(std::string_view start, std::string_view end, std::string_view text) {
+    const size_t p = text.find(start);
+    if (p == std::string_view::npos) {
+        return {};
+    }
+    const std::string_view rest = text.substr(p + start.size());
+    const size_t q = rest.find(end);
+    if (q == std::string_view::npos) {
+        return {};
+    }
+    return TrimRight(rest.substr(0, q));
 }
 
 // Markers of the violation list.
@@ -93,25 +108,15 @@ bool Contains(std::string_view text, std::string_view marker) {
 // A violation row of the list: its cells are cut from `row` (the text after the row's marker),
 // its tail and detail path from `around` (the part of the page that holds the row).
 ListedViolation ListedRow(std::string_view row, std::string_view around) {
-    const std::string cells = ExtractBetween(">", "<td title=", row);
-    const std::string tail = ExtractBetween(kViolationTailStart, "</tr", around);
-    return {Clean(cells, kViolationRowSteps) + Clean(tail, kViolationTailSteps),
-            OneLine(ExtractBetween("MM_openBrWindow('", "',", around))};
+    std::string text = Clean(Between(">", "<td title=", row), kViolationRowSteps);
+    text += Clean(Between(kViolationTailStart, "</tr", around), kViolationTailSteps);
+    return {std::move(text), OneLine(Between("MM_openBrWindow('", "',", around))};
 }
 
 }  // namespace
 
 std::string ExtractBetween(std::string_view start, std::string_view end, std::string_view text) {
-    const size_t p = text.find(start);
-    if (p == std::string_view::npos) {
-        return {};
-    }
-    const std::string_view rest = text.substr(p + start.size());
-    const size_t q = rest.find(end);
-    if (q == std::string_view::npos) {
-        return {};
-    }
-    return std::string(TrimRight(rest.substr(0, q)));
+    return std::string(Between(start, end, text));
 }
 
 std::optional<std::string> ScrapeVehicle(std::string_view page, std::string_view plateText) {
@@ -119,8 +124,8 @@ std::optional<std::string> ScrapeVehicle(std::string_view page, std::string_view
     if (plate == std::string_view::npos) {
         return std::nullopt;
     }
-    const std::string table = ExtractBetween(plateText, "</table></td>", page.substr(plate));
-    return Clean(ExtractBetween("</script>", "</TR", table), kVehicleSteps);
+    const std::string_view table = Between(plateText, "</table></td>", page.substr(plate));
+    return Clean(Between("</script>", "</TR", table), kVehicleSteps);
 }
 
 HiddenFormValues ScrapeHiddenFormValues(std::string_view page) {
@@ -153,7 +158,7 @@ std::optional<std::vector<ListedViolation>> ScrapeViolationList(std::string_view
     }
     // The first row, cut from the whole page as it always was.
     std::vector<ListedViolation> rows{
-        ListedRow(ExtractBetween(kViolationRowStart, "</table></td>", page), page)};
+        ListedRow(Between(kViolationRowStart, "</table></td>", page), page)};
     // Each later row from its own part of the page.
     size_t at = page.find(kViolationRowStart);
     while (at != std::string_view::npos) {
@@ -174,7 +179,7 @@ std::optional<std::string> ScrapeViolationDetail(std::string_view page) {
     if (!Contains(page, "违 法 行 为 详 细 信 息")) {
         return std::nullopt;
     }
-    return Clean(ExtractBetween(kDetailStart, "</table>", page), kDetailSteps);
+    return Clean(Between(kDetailStart, "</table>", page), kDetailSteps);
 }
 
 namespace {
@@ -193,30 +198,42 @@ std::string RedirectTarget(std::string_view answer) {
 
 }  // namespace
 
-ScrapedAnswer ScrapeAnswer(Stage kind, std::string_view answer, std::string_view plateText) {
-    answer = TrimRight(answer);
+ScrapedAnswer ScrapeAnswer(Stage kind, std::string answer, std::string_view plateText) {
+    const std::string_view page = TrimRight(answer);
     ScrapedAnswer scraped;
     scraped.kind = kind;
-    scraped.statusLine = std::string(FirstLine(answer));
-    scraped.location = RedirectTarget(answer);
+    scraped.statusLine = std::string(FirstLine(page));
+    scraped.location = RedirectTarget(page);
     switch (kind) {
         case Stage::Vehicle:
-            scraped.vehicle = ScrapeVehicle(answer, plateText);
+            scraped.vehicle = ScrapeVehicle(page, plateText);
             if (scraped.vehicle) {
-                scraped.hidden = ScrapeHiddenFormValues(answer);
-                scraped.cookie = ScrapeSessionCookie(answer);
+                scraped.hidden = ScrapeHiddenFormValues(page);
+                scraped.cookie = ScrapeSessionCookie(page);
             }
             break;
         case Stage::ViolationList:
-            scraped.violations = ScrapeViolationList(answer);
+            scraped.violations = ScrapeViolationList(page);
             break;
         case Stage::ViolationDetail:
-            scraped.detail = ScrapeViolationDetail(answer);
+            scraped.detail = ScrapeViolationDetail(page);
             break;
         case Stage::Portal:
         case Stage::None:
         case Stage::Done:
             break;
+    }
+    answer = std::string();  // what was cut from it is all that is needed now
+    if (scraped.vehicle) {
+        scraped.vehicleFields = SplitFields(*scraped.vehicle);
+    }
+    if (scraped.violations) {
+        for (const ListedViolation& row : *scraped.violations) {
+            scraped.violationFields.push_back(SplitFields(row.violation));
+        }
+    }
+    if (scraped.detail) {
+        scraped.detailRow = DetailRow(SplitFields(*scraped.detail));
     }
     return scraped;
 }

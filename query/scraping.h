@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "query/query_state.h"
+#include "query/result_tables.h"
 
 namespace quorvin {
 
@@ -48,19 +49,24 @@ std::optional<std::vector<ListedViolation>> ScrapeViolationList(std::string_view
 std::optional<std::string> ScrapeViolationDetail(std::string_view page);
 
 // An answer taken apart for the page its request asked for (`kind`, as RequestKind): what the
-// engine needs of it, cut by the functions above, and the answer's first line and a redirect's
-// target for a query that halts there. Pure, so that a long answer can be cut off the window's
-// thread. `plateText` is the plate the vehicle page is looked for by.
+// engine needs of it, cut by the functions above and split into field lists, and the answer's
+// first line and a redirect's target for a query that halts there. Pure, so that a long answer
+// is cut and split off the window's thread; the answer is dropped once it has been cut, before
+// the texts are split. `plateText` is the plate the vehicle page is looked for by.
 struct ScrapedAnswer {
     Stage kind = Stage::None;
     std::string statusLine;              // the answer's first line
     std::string location;                // where an answer with a 3xx status says the page has gone
     std::optional<std::string> vehicle;  // the vehicle page's cleaned text, when recognised
+    FieldList vehicleFields;             // `vehicle` split
     HiddenFormValues hidden;             // of the vehicle page
     std::string cookie;                  // of the vehicle page
     std::optional<std::vector<ListedViolation>> violations;  // the list, when recognised
+    std::vector<FieldList> violationFields;                  // each row's `violation` split
     std::optional<std::string> detail;                       // the detail, when recognised
+    Row detailRow;                                           // its row's cells (DetailRow)
+    Row detailKept;  // left to the engine: a copy of detailRow for the record's details
 };
-ScrapedAnswer ScrapeAnswer(Stage kind, std::string_view answer, std::string_view plateText);
+ScrapedAnswer ScrapeAnswer(Stage kind, std::string answer, std::string_view plateText);
 
 }  // namespace quorvin

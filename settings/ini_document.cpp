@@ -49,9 +49,16 @@ struct Line {
     std::size_t end = 0;      // first byte after its ending
 };
 
+// The first CR or LF at or after `from`, or the end: two searches for one byte each, which run
+// at the speed of memchr over a long file.
+std::size_t LineBreak(std::string_view bytes, std::size_t from) {
+    const std::size_t lf = std::min(bytes.find('\n', from), bytes.size());
+    return std::min(bytes.substr(0, lf).find('\r', from), lf);
+}
+
 // The line starting at `begin`; it ends at CR LF, LF or a lone CR.
 Line LineAt(std::string_view bytes, std::size_t begin) {
-    const std::size_t textEnd = std::min(bytes.find_first_of("\r\n", begin), bytes.size());
+    const std::size_t textEnd = LineBreak(bytes, begin);
     std::size_t end = textEnd;
     if (end < bytes.size()) {
         const bool crLf = bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n';
@@ -68,7 +75,9 @@ struct ParsedLine {
     std::size_t valueBegin = 0;  // key lines: the document offset just after '='
 };
 
-ParsedLine Parse(std::string_view bytes, const Line& line) {
+// A line's kind, name and value; outside the section looked for (`keys` false) a key line is
+// not parsed, which a long file's other sections would cost.
+ParsedLine Parse(std::string_view bytes, const Line& line, bool keys = true) {
     const std::string_view text = bytes.substr(line.begin, line.textEnd - line.begin);
     const std::string_view trimmed = Trim(text);
     if (trimmed.empty() || trimmed.front() == ';') {
@@ -80,6 +89,9 @@ ParsedLine Parse(std::string_view bytes, const Line& line) {
             return {};
         }
         return {LineKind::Header, Trim(trimmed.substr(1, close - 1))};
+    }
+    if (!keys) {
+        return {};
     }
     const std::size_t equals = FindChar(text, '=');
     if (equals == npos) {
@@ -106,7 +118,7 @@ Place Locate(std::string_view bytes, std::string_view section, std::string_view 
     for (std::size_t at = 0; at < bytes.size();) {
         const Line line = LineAt(bytes, at);
         at = line.end;
-        const ParsedLine parsed = Parse(bytes, line);
+        const ParsedLine parsed = Parse(bytes, line, place.sectionFound);
         if (parsed.kind == LineKind::Header) {
             if (place.sectionFound) {
                 break;
@@ -145,6 +157,35 @@ std::optional<std::string_view> IniDocument::Find(std::string_view section,
     }
     const KeySpan span = *place.key;
     return Trim(m_bytes.substr(span.valueBegin, span.valueEnd - span.valueBegin));
+}
+
+std::vector<std::optional<std::string_view>> IniDocument::FindAll(
+    std::string_view section, const std::vector<std::string_view>& keys) const {
+    std::vector<std::optional<std::string_view>> values(keys.size());
+    section = Trim(section);
+    bool inSection = false;
+    for (std::size_t at = 0; at < m_bytes.size();) {
+        const Line line = LineAt(m_bytes, at);
+        at = line.end;
+        const ParsedLine parsed = Parse(m_bytes, line, inSection);
+        if (parsed.kind == LineKind::Header) {
+            if (inSection) {
+                break;  // only the first matching section counts
+            }
+            inSection = SameName(parsed.name, section);
+            continue;
+        }
+        if (parsed.kind != LineKind::Key) {
+            continue;
+        }
+        for (std::size_t k = 0; k < keys.size(); ++k) {
+            if (!values[k] && SameName(parsed.name, Trim(keys[k]))) {
+                values[k] =
+                    Trim(m_bytes.substr(parsed.valueBegin, line.textEnd - parsed.valueBegin));
+            }
+        }
+    }
+    return values;
 }
 
 std::string IniDocument::WithValue(std::string_view section, std::string_view key,

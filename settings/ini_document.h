@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quorvin {
 
@@ -23,6 +24,9 @@ public:
     // The value of `key` in `section`, blanks around it removed; nothing when the section or
     // the key is not there. The view points into the document's bytes.
     std::optional<std::string_view> Find(std::string_view section, std::string_view key) const;
+    // The values of `keys` in `section`, each as Find gives it, from one pass over the document.
+    std::vector<std::optional<std::string_view>> FindAll(
+        std::string_view section, const std::vector<std::string_view>& keys) const;
 
     // The document's bytes with `key` in `section` set to `value`. An existing key line keeps
     // everything up to its '=' and its line ending; a new key goes right after the last key

@@ -8,6 +8,7 @@
 #include "base/path_text.h"
 #include "base/platform/files.h"
 #include "base/text.h"
+#include "settings/folders.h"
 #include "settings/ini_document.h"
 
 namespace quorvin {
@@ -48,25 +49,34 @@ class SettingsFile {
 public:
     explicit SettingsFile(fs::path file) : m_file(std::move(file)) {}
 
-    std::optional<std::string> Read(std::string_view section, std::string_view key) const;
+    std::vector<std::optional<std::string>> Read(std::string_view section,
+                                                 const std::vector<std::string_view>& keys) const;
     void Write(std::string_view section, std::initializer_list<Setting> settings) const;
 
 private:
     fs::path m_file{};
 };
 
-std::optional<std::string> SettingsFile::Read(std::string_view section,
-                                              std::string_view key) const {
+std::vector<std::optional<std::string>> SettingsFile::Read(
+    std::string_view section, const std::vector<std::string_view>& keys) const {
+    std::vector<std::optional<std::string>> values(keys.size());
     const platform::FileContents loaded = platform::ReadWholeFile(m_file);
     if (loaded.outcome != platform::FileContents::Outcome::Read) {
-        return std::nullopt;
+        return values;
     }
-    const IniDocument document(loaded.bytes);
-    const auto value = document.Find(EncodeCp936(section), EncodeCp936(key));
-    if (!value) {
-        return std::nullopt;
+    std::vector<std::string> stored;  // the keys in code page 936
+    for (const std::string_view key : keys) {
+        stored.push_back(EncodeCp936(key));
     }
-    return DecodeCp936(CutCp936(*value, kValueLimit));
+    const auto found = IniDocument(loaded.bytes)
+                           .FindAll(EncodeCp936(section),
+                                    std::vector<std::string_view>(stored.begin(), stored.end()));
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+        if (found[k]) {
+            values[k] = DecodeCp936(CutCp936(*found[k], kValueLimit));
+        }
+    }
+    return values;
 }
 
 void SettingsFile::Write(std::string_view section, std::initializer_list<Setting> settings) const {
@@ -80,14 +90,17 @@ void SettingsFile::Write(std::string_view section, std::initializer_list<Setting
         }
     }
     try {
-        const bool written =
-            platform::UpdateFile(WriteTarget(m_file), [&](const platform::FileContents& old) {
-                std::string bytes = old.bytes;
-                for (const auto& [key, value] : stored) {
-                    bytes = IniDocument(bytes).WithValue(storedSection, key, value);
-                }
-                return bytes;
-            });
+        const fs::path target = WriteTarget(m_file);
+        if (target != m_file) {
+            MakeFolders(target.parent_path());  // a link into a folder that is not there yet
+        }
+        const bool written = platform::UpdateFile(target, [&](const platform::FileContents& old) {
+            std::string bytes = old.bytes;
+            for (const auto& [key, value] : stored) {
+                bytes = IniDocument(bytes).WithValue(storedSection, key, value);
+            }
+            return bytes;
+        });
         if (written) {
             return;
         }
@@ -110,12 +123,18 @@ std::unique_ptr<SettingsFile> MakeSettingsFile(const fs::path& file) {
 
 std::string ReadSetting(const std::filesystem::path& file, std::string_view section,
                         std::string_view key) {
-    return MakeSettingsFile(file)->Read(section, key).value_or(std::string());
+    return FindSetting(file, section, key).value_or(std::string());
 }
 
 std::optional<std::string> FindSetting(const std::filesystem::path& file, std::string_view section,
                                        std::string_view key) {
-    return MakeSettingsFile(file)->Read(section, key);
+    return std::move(MakeSettingsFile(file)->Read(section, {key}).front());
+}
+
+std::vector<std::optional<std::string>> FindSettings(const std::filesystem::path& file,
+                                                     std::string_view section,
+                                                     const std::vector<std::string_view>& keys) {
+    return MakeSettingsFile(file)->Read(section, keys);
 }
 
 void WriteSetting(const std::filesystem::path& file, std::string_view section, std::string_view key,

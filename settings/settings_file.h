@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quorvin {
 
@@ -31,6 +32,10 @@ std::string ReadSetting(const std::filesystem::path& file, std::string_view sect
 // cannot be read), so that a key given an empty value can be told from a missing one.
 std::optional<std::string> FindSetting(const std::filesystem::path& file, std::string_view section,
                                        std::string_view key);
+// FindSetting for each of `keys`, from one reading of the file.
+std::vector<std::optional<std::string>> FindSettings(const std::filesystem::path& file,
+                                                     std::string_view section,
+                                                     const std::vector<std::string_view>& keys);
 
 // Stores `value` (UTF-8, up to its first line break) under `key` in `section`, as given and in
 // code page 936, creating the file, the section or the key as needed and leaving every other
@@ -39,7 +44,8 @@ std::optional<std::string> FindSetting(const std::filesystem::path& file, std::s
 // platform::UpdateFile): a reader never sees half a change, and two programs writing at once
 // never mix their changes; in a folder where no file may be made, a file that may be written is
 // rewritten in place under the same lock. A symbolic link is written through to its target,
-// which is made when it does not exist. A file this user may not write, a read-only file (for
+// which is made when it does not exist, with the folders it is to lie in (each for this user
+// alone). A file this user may not write, a read-only file (for
 // every user) and anything but a regular file (a FIFO, a device, a folder) are refused. Throws
 // SettingsError "Unable to write to <full path>" when the write is refused; the old file is then
 // left untouched. Throws std::invalid_argument for a name that could not be read back (a key

@@ -33,10 +33,9 @@ std::optional<SiteHost> HostOf(std::string_view text, Scheme scheme) {
     return host;
 }
 
-// Takes the value of `key` into `host` when it is a host; a refused one goes on the list.
-void TakeHost(const std::filesystem::path& config, std::string_view key, SiteHost& host,
+// Takes `value`, that of `key`, into `host` when it is a host; a refused one goes on the list.
+void TakeHost(std::string_view key, std::optional<std::string> value, SiteHost& host,
               std::vector<RefusedHostName>& refused) {
-    std::optional<std::string> value = FindSetting(config, "Site", key);
     if (!value) {
         return;
     }
@@ -47,8 +46,7 @@ void TakeHost(const std::filesystem::path& config, std::string_view key, SiteHos
     }
 }
 
-void TakeProxy(const std::filesystem::path& config, SiteHostSettings& settings) {
-    std::optional<std::string> value = FindSetting(config, "Site", kProxyKey);
+void TakeProxy(std::optional<std::string> value, SiteHostSettings& settings) {
     if (!value) {
         return;
     }
@@ -58,8 +56,8 @@ void TakeProxy(const std::filesystem::path& config, SiteHostSettings& settings) 
     }
 }
 
-std::filesystem::path CaFile(const std::filesystem::path& config) {
-    const std::optional<std::string> value = FindSetting(config, "Site", "CAFile");
+std::filesystem::path CaFile(const std::filesystem::path& config,
+                             const std::optional<std::string>& value) {
     if (!value || Trim(*value).empty()) {
         return {};
     }
@@ -93,12 +91,15 @@ std::optional<ProxyServer> ParseProxySetting(std::string_view text) {
     return ProxyServer{std::move(parsed->host), *parsed->port};
 }
 
+// The four keys from one reading of the file.
 SiteHostSettings ReadSiteHostSettings(const std::filesystem::path& config) {
+    std::vector<std::optional<std::string>> values =
+        FindSettings(config, "Site", {"PortalHost", "QueryHost", "CAFile", kProxyKey});
     SiteHostSettings settings;
-    TakeHost(config, "PortalHost", settings.hosts.portal, settings.refused);
-    TakeHost(config, "QueryHost", settings.hosts.query, settings.refused);
-    settings.hosts.caFile = CaFile(config);
-    TakeProxy(config, settings);
+    TakeHost("PortalHost", std::move(values[0]), settings.hosts.portal, settings.refused);
+    TakeHost("QueryHost", std::move(values[1]), settings.hosts.query, settings.refused);
+    settings.hosts.caFile = CaFile(config, values[2]);
+    TakeProxy(std::move(values[3]), settings);
     return settings;
 }
 

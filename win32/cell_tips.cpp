@@ -6,6 +6,7 @@
 #include <string>
 
 #include "win32/report_view.h"
+#include "win32/tooltip.h"
 
 namespace quorvin::win32 {
 namespace {
@@ -47,17 +48,7 @@ std::wstring ShortenedText(HWND view, const LVHITTESTINFO& cell) {
 
 // The tooltip of `view`, with the view as its one tool, whose text is asked for when it shows.
 HWND MakeTip(HWND view) {
-    const HWND tip = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
-                                       WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT,
-                                       CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, view, nullptr,
-                                       ::GetModuleHandleW(nullptr), nullptr);
-    TTTOOLINFOW tool{};
-    tool.cbSize = sizeof tool;
-    tool.uFlags = TTF_SUBCLASS | TTF_IDISHWND;
-    tool.hwnd = view;
-    tool.uId = reinterpret_cast<UINT_PTR>(view);
-    tool.lpszText = LPSTR_TEXTCALLBACKW;
-    ::SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    const HWND tip = MakeTooltip(view, view, LPSTR_TEXTCALLBACKW);
     ::SendMessageW(tip, TTM_SETMAXTIPWIDTH, 0, 600);
     return tip;
 }

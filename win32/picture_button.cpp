@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include "win32/subclass.h"
+#include "win32/tooltip.h"
 
 namespace quorvin::win32 {
 namespace {
@@ -79,6 +80,7 @@ HWND CreatePictureButton(HWND parent, int id, const wchar_t* name) {
         parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ::GetModuleHandleW(nullptr),
         nullptr);
     Subclass(button, PictureButtonProc);
+    MakeTooltip(parent, button, name);
     return button;
 }
 

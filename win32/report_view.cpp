@@ -107,14 +107,11 @@ std::wstring ReportCellText(HWND view, int row, int column) {
     }
 }
 
-std::vector<std::vector<std::wstring>> SelectedReportRows(HWND view) {
-    std::vector<std::vector<std::wstring>> rows;
+std::vector<int> SelectedReportRows(HWND view) {
+    std::vector<int> rows;
     for (int row = ListView_GetNextItem(view, -1, LVNI_SELECTED); row >= 0;
          row = ListView_GetNextItem(view, row, LVNI_SELECTED)) {
-        rows.emplace_back();
-        for (int column = 0; column < ColumnCount(view); ++column) {
-            rows.back().push_back(ReportCellText(view, row, column));
-        }
+        rows.push_back(row);
     }
     return rows;
 }

@@ -24,8 +24,8 @@ int AddReportRow(HWND view);
 void SetReportCell(HWND view, int row, int column, const std::wstring& text);
 // One cell's whole text, however long.
 std::wstring ReportCellText(HWND view, int row, int column);
-// The selected rows' cells, top to bottom.
-std::vector<std::vector<std::wstring>> SelectedReportRows(HWND view);
+// The selected rows, top to bottom.
+std::vector<int> SelectedReportRows(HWND view);
 // Makes `row` the selected and focused row, scrolled into view.
 void SelectReportRow(HWND view, int row);
 

@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include <string>
 #include <string_view>
 
 #include "form/form_layout.h"
@@ -48,11 +49,25 @@ bool CtrlHeld() {
     return (::GetKeyState(VK_CONTROL) & 0x8000) != 0;
 }
 
+// Where a menu asked for from the keyboard opens over a table: below its focused row, or at its
+// top left without one (screen coordinates).
+POINT KeyboardMenuPosition(HWND view) {
+    POINT at{0, 0};
+    RECT row{};
+    if (const int focused = ListView_GetNextItem(view, -1, LVNI_FOCUSED);
+        focused >= 0 && ListView_GetItemRect(view, focused, &row, LVIR_BOUNDS)) {
+        at = {row.left, row.bottom};
+    }
+    ::ClientToScreen(view, &at);
+    return at;
+}
+
 }  // namespace
 
 TForm1::TForm1(EngineOptions options, std::filesystem::path configPath)
     : m_form(*this, std::move(options), std::move(configPath)) {
     RegisterFormClass(&TForm1::WindowProc);
+    m_anotherCopyOpen = ::FindWindowW(kClassName, nullptr) != nullptr;
     ::CreateWindowExW(WS_EX_CONTROLPARENT, kClassName, ToWide(form::kFormCaption).c_str(),
                       WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT,
                       CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, ::GetModuleHandleW(nullptr),
@@ -80,7 +95,6 @@ TForm1::~TForm1() {
 }
 
 void TForm1::Show(int showCommand) {
-    CenterOnScreen();
     ::ShowWindow(m_window, showCommand);
     ::UpdateWindow(m_window);
 }
@@ -132,6 +146,8 @@ LRESULT TForm1::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_SIZE:
             Layout();
             return 0;
+        case WM_GETMINMAXINFO:
+            return OnGetMinMaxInfo(*reinterpret_cast<MINMAXINFO*>(lParam));
         case WM_DPICHANGED:
             return OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
         case WM_COMMAND:
@@ -193,8 +209,18 @@ LRESULT TForm1::OnCommand(int id, int code) {
     return 0;
 }
 
-// Ctrl+C on a table copies its selected row; the first cell of a row may be edited in place,
-// and nothing reads it back.
+// The window is never made smaller than its controls need.
+LRESULT TForm1::OnGetMinMaxInfo(MINMAXINFO& limits) const {
+    const SIZE least =
+        OuterSize(form::kMinClientWidth, form::kMinClientHeight,
+                  static_cast<DWORD>(::GetWindowLongPtrW(m_window, GWL_STYLE)),
+                  static_cast<DWORD>(::GetWindowLongPtrW(m_window, GWL_EXSTYLE)), m_dpi);
+    limits.ptMinTrackSize = {least.cx, least.cy};
+    return 0;
+}
+
+// Ctrl+C on a table copies its rows; a table taking the focus goes to ListViewEnter; the first
+// cell of a row may be edited in place, and nothing reads it back.
 LRESULT TForm1::OnNotify(const NMHDR& header) {
     ResultTable table{};
     if (!TableOf(header.hwndFrom, table)) {
@@ -203,6 +229,9 @@ LRESULT TForm1::OnNotify(const NMHDR& header) {
     if (header.code == LVN_KEYDOWN && reinterpret_cast<const NMLVKEYDOWN&>(header).wVKey == 'C' &&
         CtrlHeld()) {
         m_form.ListViewCopy(table);
+    }
+    if (header.code == NM_SETFOCUS) {
+        m_form.ListViewEnter(table);
     }
     // A row of ListView2 that has just become the selected one (a click, the arrow keys).
     if (header.code == LVN_ITEMCHANGED && table == ResultTable::Violation) {
@@ -215,7 +244,8 @@ LRESULT TForm1::OnNotify(const NMHDR& header) {
     return header.code == LVN_ENDLABELEDITW ? TRUE : 0;
 }
 
-// The tables' menu: "复制", at the mouse, or below the selection when asked from the keyboard.
+// The tables' menu: "复制(&C)" with its shortcut, greyed when there is no row to copy; at the
+// mouse, or below the focused row when asked from the keyboard (the menu key, Shift+F10).
 LRESULT TForm1::OnContextMenu(HWND control, POINT at) {
     ResultTable table{};
     if (!TableOf(control, table)) {
@@ -223,12 +253,13 @@ LRESULT TForm1::OnContextMenu(HWND control, POINT at) {
                                 MAKELPARAM(at.x, at.y));
     }
     if (at.x == -1 && at.y == -1) {
-        RECT frame{};
-        ::GetWindowRect(control, &frame);
-        at = {frame.left, frame.top};
+        at = KeyboardMenuPosition(control);
     }
     const HMENU menu = ::CreatePopupMenu();
-    ::AppendMenuW(menu, MF_STRING, kCopyCommand, ToWide(form::kCopy).c_str());
+    const UINT state = m_form.ListViewCanCopy(table) ? MF_ENABLED : MF_GRAYED;
+    ::AppendMenuW(
+        menu, MF_STRING | state, kCopyCommand,
+        ToWide(std::string(form::kCopy) + "\t" + std::string(form::kCopyShortcut)).c_str());
     const UINT chosen = static_cast<UINT>(::TrackPopupMenu(
         menu, TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON, at.x, at.y, 0, m_window, nullptr));
     ::DestroyMenu(menu);

@@ -31,7 +31,7 @@ public:
     form::Form1& Form() { return m_form; }
     // The window; null once it has been closed.
     HWND Handle() const { return m_window; }
-    // Shows the window, centred on its screen (FormShow runs).
+    // Shows the window (FormShow runs, which places it).
     void Show(int showCommand = SW_SHOWNORMAL);
     // Lets Tab and Shift+Tab move between the controls, as in a dialog: the message loop hands
     // every message here first; true when the message was used.
@@ -59,13 +59,13 @@ private:
     LRESULT OnEndSession(bool ending);
     LRESULT OnDestroy();
     LRESULT OnContextMenu(HWND control, POINT at);
+    LRESULT OnGetMinMaxInfo(MINMAXINFO& limits) const;
     bool OnSetCursor(HWND under, int hit);
 
     // tform1_controls.cpp: the controls, fonts and pictures for the DPI, the layout.
     void CreateControls();
     void ApplyDpi(int dpi);
     void Layout();
-    void CenterOnScreen();
 
     // tform1_mapping.cpp: form::Controls on the controls.
     std::string EditText(form::Edit edit) const override;
@@ -76,7 +76,9 @@ private:
     int AddRow(ResultTable table) override;
     void SetCell(ResultTable table, int row, int column, const std::string& text) override;
     void ClearRows(ResultTable table) override;
-    form::Rows SelectedRows(ResultTable table) const override;
+    std::vector<int> SelectedRows(ResultTable table) const override;
+    int FocusedRow(ResultTable table) const override;
+    void FocusRow(ResultTable table, int row) override;
     void SelectRow(ResultTable table, int row) override;
     void AppendLogLine(const std::string& line) override;
     void ClearLog() override;
@@ -92,6 +94,8 @@ private:
     bool Ask(const std::string& caption, const std::string& text) override;
     void SetClipboardText(const std::string& text) override;
     void ShowBusyPointer(bool busy) override;
+    bool AnotherCopyOpen() const override { return m_anotherCopyOpen; }
+    void CenterOnScreen() override;
     HWND EditOf(form::Edit edit) const;
     HWND Table(ResultTable table) const;
     // The table that `control` is, if it is one.
@@ -111,7 +115,8 @@ private:
     bool m_shown = false;
     bool m_queryTickOn = false;
     bool m_quitWhenDestroyed = false;
-    bool m_busyPointer = false;  // a query is under way
+    bool m_busyPointer = false;      // a query is under way
+    bool m_anotherCopyOpen = false;  // another copy's window was open when this one was made
 
     HWND GroupBox1 = nullptr;
     HWND Label1 = nullptr;

@@ -73,15 +73,16 @@ void TForm1::ClearRows(ResultTable table) {
     ListView_DeleteAllItems(Table(table));
 }
 
-form::Rows TForm1::SelectedRows(ResultTable table) const {
-    form::Rows rows;
-    for (const std::vector<std::wstring>& row : SelectedReportRows(Table(table))) {
-        rows.emplace_back();
-        for (const std::wstring& cell : row) {
-            rows.back().push_back(FromWide(cell));
-        }
-    }
-    return rows;
+std::vector<int> TForm1::SelectedRows(ResultTable table) const {
+    return SelectedReportRows(Table(table));
+}
+
+int TForm1::FocusedRow(ResultTable table) const {
+    return ListView_GetNextItem(Table(table), -1, LVNI_FOCUSED);
+}
+
+void TForm1::FocusRow(ResultTable table, int row) {
+    ListView_SetItemState(Table(table), row, LVIS_FOCUSED, LVIS_FOCUSED);
 }
 
 void TForm1::SelectRow(ResultTable table, int row) {
@@ -174,6 +175,20 @@ void TForm1::ShowBusyPointer(bool busy) {
         ::SendMessageW(under, WM_SETCURSOR, reinterpret_cast<WPARAM>(under),
                        MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
     }
+}
+
+void TForm1::CenterOnScreen() {
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    ::GetMonitorInfoW(::MonitorFromWindow(m_window, MONITOR_DEFAULTTOPRIMARY), &monitor);
+    RECT frame{};
+    ::GetWindowRect(m_window, &frame);
+    const RECT& area = monitor.rcWork;
+    const int width = frame.right - frame.left;
+    const int height = frame.bottom - frame.top;
+    ::SetWindowPos(m_window, nullptr, area.left + (area.right - area.left - width) / 2,
+                   area.top + (area.bottom - area.top - height) / 2, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 HWND TForm1::EditOf(form::Edit edit) const {

@@ -1,4 +1,5 @@
 // The Qt window behind WindowDriver: widgets found by their object names, driven with QTest.
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
@@ -120,9 +121,19 @@ private:
     mutable std::vector<Box> m_boxes;
 };
 
-// Records the open context menu's items, then moves to `item` and presses Enter; waits for the
-// menu at most `polls` times 10 ms.
-void AnswerMenu(const std::shared_ptr<std::vector<std::string>>& items, const std::string& item,
+// An item as the open menu shows it: its text, and its shortcut after a tab.
+MenuItem ItemOf(const QAction& action) {
+    QString text = action.text();
+    if (action.isShortcutVisibleInContextMenu() && !action.shortcut().isEmpty()) {
+        text += u'\t' + action.shortcut().toString(QKeySequence::NativeText);
+    }
+    return {text.toStdString(), action.isEnabled()};
+}
+
+// Records the open context menu's items, then moves to `item` and presses Enter, or closes the
+// menu with Escape when `item` is empty (or was not taken); waits for the menu at most `polls`
+// times 10 ms.
+void AnswerMenu(const std::shared_ptr<std::vector<MenuItem>>& items, const std::string& item,
                 int polls) {
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     if (menu == nullptr) {
@@ -132,15 +143,20 @@ void AnswerMenu(const std::shared_ptr<std::vector<std::string>>& items, const st
         return;
     }
     for (const QAction* action : menu->actions()) {
-        items->push_back(action->text().toStdString());
+        items->push_back(ItemOf(*action));
     }
-    for (const QAction* action : menu->actions()) {
-        QTest::keyClick(menu, Qt::Key_Down);
-        if (action->text().toStdString() == item) {
-            break;
+    if (!item.empty()) {
+        for (const QAction* action : menu->actions()) {
+            QTest::keyClick(menu, Qt::Key_Down);
+            if (action->text().toStdString() == item) {
+                break;
+            }
         }
+        QTest::keyClick(menu, Qt::Key_Return);
     }
-    QTest::keyClick(menu, Qt::Key_Return);
+    if (menu->isVisible()) {
+        QTest::keyClick(menu, Qt::Key_Escape);
+    }
 }
 
 class QtWindowDriver : public WindowDriver {
@@ -278,14 +294,21 @@ public:
         QTest::keyClick(Find<QTableWidget>(TableName(table)), Qt::Key_C, Qt::ControlModifier);
     }
     // The menu opens at the selected row; the item is reached with the arrow keys.
-    std::vector<std::string> ChooseFromMenu(ResultTable table, const std::string& item) override {
+    std::vector<MenuItem> ChooseFromMenu(ResultTable table, const std::string& item) override {
         auto* view = Find<QTableWidget>(TableName(table));
-        auto items = std::make_shared<std::vector<std::string>>();
+        auto items = std::make_shared<std::vector<MenuItem>>();
         QTimer::singleShot(0, view, [items, item] { AnswerMenu(items, item, 50); });
         const QRect row = view->visualItemRect(view->selectedItems().value(0));
         QContextMenuEvent event(QContextMenuEvent::Mouse, row.center(),
                                 view->viewport()->mapToGlobal(row.center()));
         QApplication::sendEvent(view->viewport(), &event);
+        return *items;
+    }
+    std::vector<MenuItem> MenuFromKeyboard(ResultTable table) override {
+        auto* view = Find<QTableWidget>(TableName(table));
+        auto items = std::make_shared<std::vector<MenuItem>>();
+        QTimer::singleShot(0, view, [items] { AnswerMenu(items, "", 50); });
+        QTest::keyClick(view, Qt::Key_F10, Qt::ShiftModifier);
         return *items;
     }
     std::string ClipboardText() override {
@@ -327,6 +350,14 @@ public:
         const QDateTime at = QDateTime::fromMSecsSinceEpoch(msecs.count());
         return (app::ShortDate(at, QLocale::system()) + u' ' + app::LongTime(at, QLocale::system()))
             .toStdString();
+    }
+
+    std::string Tooltip(Control control) override {
+        return Widget(control)->toolTip().toStdString();
+    }
+    std::string AccessibleName(Control control) override {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(Widget(control));
+        return accessible != nullptr ? accessible->text(QAccessible::Name).toStdString() : "";
     }
 
     form::Rect Geometry(Control control) override {

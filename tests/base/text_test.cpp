@@ -204,17 +204,29 @@ TEST_P(ReplaceAllIgnoreCaseCases, Replaces) {
     EXPECT_EQ(ReplaceAllIgnoreCase(c.text, c.from, c.to), c.expected);
 }
 
+// In place, the same text comes out, whether the replacement is shorter or not.
+TEST_P(ReplaceAllIgnoreCaseCases, ReplacesInPlace) {
+    const auto& c = GetParam();
+    std::string text = c.text;
+    ReplaceAllIgnoreCaseInPlace(text, c.from, c.to);
+    EXPECT_EQ(text, c.expected);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Text, ReplaceAllIgnoreCaseCases,
-    ::testing::Values(ReplaceCase{"every occurrence", "a</td>b</td>", "</td>", "、", "a、b、"},
-                      ReplaceCase{"any case", "x</TR>y</tr>z</Tr>", "</tr>", "", "xyz"},
-                      ReplaceCase{"no rescan of the insert", "aaa", "a", "aa", "aaaaaa"},
-                      ReplaceCase{"insert makes a new match", "<<td>>", "<td>", "", "<>"},
-                      ReplaceCase{"NUL ends the search", "a a\0 a"s, " ", "", "aa\0 a"s},
-                      ReplaceCase{"empty pattern", "abc", "", "x", "abc"},
-                      ReplaceCase{"Chinese pattern", "若不为正常则显示红色字体正常", "正常", "",
-                                  "若不为则显示红色字体"},
-                      ReplaceCase{"CR LF pairs only", "a\r\nb\rc\nd", "\r\n", "", "ab\rc\nd"}),
+    ::testing::Values(
+        ReplaceCase{"every occurrence", "a</td>b</td>", "</td>", "、", "a、b、"},
+        ReplaceCase{"any case", "x</TR>y</tr>z</Tr>", "</tr>", "", "xyz"},
+        ReplaceCase{"no rescan of the insert", "aaa", "a", "aa", "aaaaaa"},
+        ReplaceCase{"insert makes a new match", "<<td>>", "<td>", "", "<>"},
+        ReplaceCase{"NUL ends the search", "a a\0 a"s, " ", "", "aa\0 a"s},
+        ReplaceCase{"empty pattern", "abc", "", "x", "abc"},
+        ReplaceCase{"Chinese pattern", "若不为正常则显示红色字体正常", "正常", "",
+                    "若不为则显示红色字体"},
+        ReplaceCase{"CR LF pairs only", "a\r\nb\rc\nd", "\r\n", "", "ab\rc\nd"},
+        ReplaceCase{"matches side by side", "</td></TD></td>x", "</td>", "、", "、、、x"},
+        ReplaceCase{"a match at the start and at the end", "</td>a</td>", "</td>", "、", "、a、"},
+        ReplaceCase{"as long as the pattern", "xAbx", "ab", "cd", "xcdx"}),
     testing::CaseName());
 
 TEST(Text, LogStampIsLocalTime) {

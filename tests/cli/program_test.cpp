@@ -24,6 +24,7 @@
 #include "tests/cli/program_fixture.h"
 #include "tests/support/case_name.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/huge_cells.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/program_run.h"
 #include "tests/support/site_process.h"
@@ -204,6 +205,34 @@ TEST_F(QueryProgramTest, AHugeBatchLineIsRefusedWithBoundedMemory) {
               "999999999999999…'). The line is skipped.\n");
     EXPECT_THAT(Outcomes(JsonLines(result.out)), ElementsAre("done", "done"));
     EXPECT_LT(result.peakResidentBytes, 50LL << 20);
+}
+
+// Against pages of cells of 10 MiB the JSON line comes whole, each cell in it whole, and the
+// program holds little more than its query's record: the report goes out as it is made. (The
+// line is read with each whole cell put as "CELL": a JSON parser takes the rest in no time.)
+TEST_F(QueryProgramTest, HugeCellsComeWholeInTheJsonWithBoundedMemory) {
+    constexpr std::size_t kCellBytes = 10 << 20;
+    testing::HugeCellPages pages = testing::MakeHugeCellPages(kCellBytes, "x");
+    testing::LoopbackServer site({Reply{""}, Reply{std::move(pages.vehicle)},
+                                  Reply{std::move(pages.list)}, Reply{std::move(pages.detail)}});
+    const ProgramResult result =
+        Run({"--json", "京A12345", "123456"}, "127.0.0.1:" + std::to_string(site.Port()));
+    ASSERT_EQ(result.status, 0) << result.err;
+    const std::vector<ordered_json> lines =
+        JsonLines(testing::Replaced(result.out, testing::HugeCellText(kCellBytes, "x"), "CELL"));
+    ASSERT_EQ(lines.size(), 1u);
+    const ordered_json& violation = lines[0].at("violations").at(0);
+    for (const ordered_json* cell :
+         {&lines[0].at("vehicle").at("plate_type"), &lines[0].at("vehicle").at("color"),
+          &violation.at("place"), &violation.at("offence"), &violation.at("detail").at("offence"),
+          &violation.at("detail").at("legal_basis")}) {
+        EXPECT_EQ(*cell, "CELL");
+    }
+    EXPECT_TRUE(lines[0].at("log").at(1).get<std::string>().ends_with(
+        "，系统提示：CELL、CELL、2027-06-30、违法未处理、"));
+    if (!QUORVIN_SANITIZED) {  // whose allocator keeps what is freed a while
+        EXPECT_LT(result.peakResidentBytes, 300LL << 20);
+    }
 }
 
 // A FIFO and a shell's process substitution are read as they come, like standard input.

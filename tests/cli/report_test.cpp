@@ -6,6 +6,7 @@
 
 #include "base/text.h"
 #include "cli/json_report.h"
+#include "cli/terminal_text.h"
 #include "cli/text_report.h"
 
 namespace quorvin::cli {
@@ -128,6 +129,19 @@ TEST(JsonReport, EscapesWhatJsonMustAndShowsUndecodableBytesAsReplacementCharact
     EXPECT_EQ(parsed["violations"][0]["place"], "\xEF\xBF\xBD");
     EXPECT_EQ(parsed["log"][0], awkward);
     EXPECT_TRUE(parsed["message"].is_null());
+}
+
+// A cell longer than a piece of the report is converted a part at a time, each part whole
+// characters: what comes out is the whole cell converted at once, in the JSON and in the text.
+TEST(Reports, ALongCellComesOutAsIfConvertedWhole) {
+    std::string cell;
+    for (int i = 0; i < 30'000; ++i) {
+        cell += i % 1000 == 0 ? std::string("\x1B\"") + DecodeCp936("\xFF") : std::string("路");
+    }
+    VehicleResult result = Result(Outcome::Done);
+    Rows(result, ResultTable::Vehicle) = {{"京A12345", cell, "蓝色", "2027-06-30", "正常"}};
+    EXPECT_EQ(ordered_json::parse(JsonReport(result))["vehicle"]["plate_type"], ShownText(cell));
+    EXPECT_NE(TextReport(result).find("号牌种类：" + TerminalText(cell) + "\n"), std::string::npos);
 }
 
 // U+2028 and U+2029 would end the line for a reader of JSON lines; a message made of what the

@@ -13,11 +13,13 @@
 
 #include "base/path_text.h"
 #include "base/text.h"
+#include "form/elided_text.h"
 #include "form/form_texts.h"
 #include "query/result_tables.h"
 #include "settings/settings_file.h"
 #include "tests/form/recording_controls.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/huge_cells.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/temporary_folder.h"
 
@@ -201,9 +203,21 @@ TEST_F(Form1Test, AnEndRequestSavesWithoutAnyBox) {
 
 // --- The handlers -------------------------------------------------------------------------------
 
-TEST_F(Form1Test, ShowingFocusesThePlate) {
+// Showing centres the window, unless another copy's window is open, and focuses the plate.
+TEST_F(Form1Test, ShowingCentresTheFirstCopyAndFocusesThePlate) {
+    const struct {
+        const char* name;
+        bool anotherCopyOpen;
+        Calls calls;
+    } cases[] = {
+        {"the only copy", false, {"CenterOnScreen", "FocusEdit Edit1"}},
+        {"another copy's window is open", true, {"FocusEdit Edit1"}},
+    };
     Make();
-    EXPECT_EQ(CallsAfter([this] { Form().FormShow(); }), Calls{"FocusEdit Edit1"});
+    for (const auto& c : cases) {
+        controls.anotherCopyOpen = c.anotherCopyOpen;
+        EXPECT_EQ(CallsAfter([this] { Form().FormShow(); }), c.calls) << c.name;
+    }
 }
 
 TEST_F(Form1Test, KeysInTheEdits) {
@@ -301,6 +315,54 @@ TEST_F(Form1Test, AQueryAsksTheSiteConfigIniNamesOrDoesNotStart) {
               PathToUtf8(Config()) +
                   ": [Site] QueryHost=\"q.test/x\" is not a host name, NAME:PORT or "
                   "https://NAME[:PORT].");
+}
+
+// A config.ini too large to read at once is read off the window's thread: the click starts
+// nothing but the busy pointer, and the tick that finds the file read starts the query with its
+// [Site] section, or shows the error box and leaves the pointer as it was.
+TEST_F(Form1Test, ALargeConfigIniIsReadOffTheWindowsThread) {
+    const struct {
+        const char* name;
+        const char* section;
+        Calls calls;           // at the tick that finds it read
+        std::size_t requests;  // that the next tick sends
+    } cases[] = {
+        {"a site", "[Site]\r\nPortalHost=portal.quorvin-test.example\r\n", kStartsAQuery, 1},
+        {"a refused value",
+         "[Site]\r\nQueryHost=q.test/x\r\n",
+         {"Box error", "ShowBusyPointer off"},
+         0},
+    };
+    for (const auto& c : cases) {
+        {
+            std::ofstream file(Config(), std::ios::binary);
+            for (int line = 0; line < 20'000; ++line) {
+                file << "; a comment that makes config.ini large\r\n";
+            }
+            file << c.section;
+        }
+        LoopbackServer site({Reply{""}});
+        EngineOptions options;
+        options.site = SiteAddress{"127.0.0.1", site.Port()};
+        form::Form1 form(controls, options, Config());
+        Fill("A12345", "E6789");
+        controls.postedTicks = 0;
+        EXPECT_EQ(CallsAfter([&form] { form.SpeedButton1Click(); }), Calls{"ShowBusyPointer on"})
+            << c.name;
+        for (int i = 0; i < 500 && controls.postedTicks == 0; ++i) {
+            std::this_thread::sleep_for(10ms);
+        }
+        EXPECT_EQ(CallsAfter([&form] { form.Timer1Timer(); }), c.calls) << c.name;
+        form.Timer1Timer();
+        for (int i = 0; i < 100 && site.Requests().size() < c.requests; ++i) {
+            std::this_thread::sleep_for(10ms);
+        }
+        ASSERT_EQ(site.Requests().size(), c.requests) << c.name;
+        if (c.requests > 0) {
+            EXPECT_NE(site.Requests()[0].find("\r\nHost: portal.quorvin-test.example\r\n"),
+                      std::string::npos);
+        }
+    }
 }
 
 // The query tick reaches the engine, which writes its start line through the form.
@@ -446,33 +508,135 @@ TEST_F(Form1Test, BytesThatDidNotDecodeShowAsReplacements) {
     EXPECT_EQ(controls.tables[ResultTable::Vehicle].at(0).at(1), "x\uFFFD\uFFFD");
 }
 
-// --- Copying ------------------------------------------------------------------------------------
+// --- Long texts, copying and the tables' keyboard focus ----------------------------------------
 
-TEST_F(Form1Test, CopyingPutsTheSelectedRowsOnTheClipboard) {
+// A cell or a log line is shown up to its first kShownCharacters characters; the rest gives
+// way to "…".
+TEST_F(Form1Test, LongCellsAndLogLinesAreShownCutShort) {
+    const std::string limit(form::kShownCharacters, 'x');
+    const std::string chinese = [] {
+        std::string text;
+        for (std::size_t i = 0; i < form::kShownCharacters; ++i) {
+            text += "路";
+        }
+        return text;
+    }();
+    const struct {
+        const char* name;
+        std::string text;
+        std::string shown;
+    } cases[] = {
+        {"short", "长安街", "长安街"},
+        {"exactly the limit", limit, limit},
+        {"one character more", limit + "y", limit + "…"},
+        {"Chinese, cut between characters", chinese + "街", chinese + "…"},
+        {"megabytes", limit + std::string(4 << 20, 'z'), limit + "…"},
+        {"a byte that did not decode just past the limit", limit + DecodeCp936("\xff"),
+         limit + "…"},
+    };
     Make();
     QueryView& view = Form();
-    for (const int row : {0, 1}) {
-        view.RowAdded(ResultTable::Violation);
-        view.CellSet(ResultTable::Violation, row, 0, std::to_string(row + 1));
-        view.CellSet(ResultTable::Violation, row, 1, "2024-03-09 10:00");
-        view.CellSet(ResultTable::Violation, row, 2, "长安街");
+    view.RowAdded(ResultTable::Vehicle);
+    for (const auto& c : cases) {
+        view.CellSet(ResultTable::Vehicle, 0, 1, c.text);
+        view.LogLineAdded(c.text);
+        EXPECT_EQ(controls.tables[ResultTable::Vehicle].at(0).at(1), c.shown) << c.name;
+        EXPECT_EQ(controls.log.back(), c.shown) << c.name;
     }
+}
+
+// A query's rows as the site gives them: 京A12345 with three violations, the vehicle's plate
+// type and colour `cellBytes` bytes long on the page when that is not 0.
+class Form1CopyTest : public Form1Test {
+protected:
+    void RunQuery(std::size_t cellBytes = 0) {
+        const HugeCellPages huge = MakeHugeCellPages(cellBytes);
+        m_site = std::make_unique<LoopbackServer>(std::vector<Reply>{
+            Reply{""},
+            Reply{cellBytes == 0 ? ReadFixture("pages/vehicle_unprocessed.http") : huge.vehicle},
+            Reply{ReadFixture("pages/violation_list_three.http")},
+            Reply{ReadFixture("pages/violation_detail.http")}});
+        EngineOptions options;
+        options.site = SiteAddress{"127.0.0.1", m_site->Port()};
+        m_form = std::make_unique<form::Form1>(controls, std::move(options), Config());
+        Fill("A12345", "E6789");
+        Form().SpeedButton1Click();
+        for (int tick = 0; tick < 500 && controls.queryTickOn; ++tick) {
+            std::this_thread::sleep_for(5ms);
+            Form().Timer1Timer();
+        }
+        ASSERT_FALSE(controls.queryTickOn);
+    }
+    std::unique_ptr<LoopbackServer> m_site;
+};
+
+// The selected rows are copied; with none selected, the row with the keyboard's focus.
+TEST_F(Form1CopyTest, CopyingPutsTheSelectedOrTheFocusedRowsOnTheClipboard) {
+    RunQuery();
+    const std::string first = "1\t2026-11-02 08:15\t南站停车场Ⅱ区\t违反禁令标志指示的\t未处理";
+    const std::string third =
+        "3\t2026-09-30 07:05\t西二环复兴门桥北\t驾驶机动车违反道路交通信号灯通行的\t未处理";
     const struct {
         const char* name;
         std::vector<int> selected;
+        int focused;
         Calls calls;
     } cases[] = {
-        {"nothing selected", {}, {}},
-        {"one row", {1}, {"SetClipboardText 2\t2024-03-09 10:00\t长安街\t\t"}},
-        {"two rows",
-         {0, 1},
-         {"SetClipboardText 1\t2024-03-09 10:00\t长安街\t\t\n2\t2024-03-09 10:00\t长安街\t\t"}},
+        {"nothing selected or focused", {}, -1, {}},
+        {"one row", {2}, 0, {"SetClipboardText " + third}},
+        {"two rows", {0, 2}, 2, {"SetClipboardText " + first + "\n" + third}},
+        {"only a focused row", {}, 2, {"SetClipboardText " + third}},
     };
     for (const auto& c : cases) {
         controls.selected[ResultTable::Violation] = c.selected;
+        controls.focused[ResultTable::Violation] = c.focused;
+        EXPECT_EQ(Form().ListViewCanCopy(ResultTable::Violation), !c.calls.empty()) << c.name;
         EXPECT_EQ(CallsAfter([this] { Form().ListViewCopy(ResultTable::Violation); }), c.calls)
             << c.name;
     }
+}
+
+// However long a cell, the window is given its first part, and copying gives the whole text.
+TEST_F(Form1CopyTest, CopyingGivesEachCellsWholeText) {
+    RunQuery(60'000);
+    const std::string cell = HugeCellText(60'000);
+    const form::Rows& shown = controls.tables[ResultTable::Vehicle];
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0][1], form::ElidedText(cell));
+    EXPECT_LT(shown[0][1].size(), cell.size());
+    EXPECT_EQ(controls.log.at(1), form::ElidedText(Form().Record().log.at(1)));
+    controls.selected[ResultTable::Vehicle] = {0};
+    Form().ListViewCopy(ResultTable::Vehicle);
+    EXPECT_EQ(controls.clipboard, "京A12345\t" + cell + "\t" + cell + "\t2027-06-30\t违法未处理");
+}
+
+// Each table's first row has the keyboard's focus as it comes (the violation table's is
+// selected too); a table that takes the focus with none focused gets its first row focused.
+TEST_F(Form1CopyTest, ATableThatTakesTheFocusFocusesARow) {
+    RunQuery();
+    EXPECT_EQ(controls.focused, (std::map<ResultTable, int>{{ResultTable::Vehicle, 0},
+                                                            {ResultTable::Violation, 0},
+                                                            {ResultTable::ViolationDetail, 0}}));
+    EXPECT_EQ(controls.selected,
+              (std::map<ResultTable, std::vector<int>>{{ResultTable::Violation, {0}}}));
+    const struct {
+        const char* name;
+        ResultTable table;
+        int focused;  // before
+        Calls calls;
+    } cases[] = {
+        {"no row focused", ResultTable::Vehicle, -1, {"FocusRow 1 0"}},
+        {"a row focused already", ResultTable::Violation, 2, {}},
+    };
+    for (const auto& c : cases) {
+        controls.selected.clear();
+        controls.focused[c.table] = c.focused;
+        EXPECT_EQ(CallsAfter([&] { Form().ListViewEnter(c.table); }), c.calls) << c.name;
+    }
+    // A table without rows has no row to focus, nor any to copy.
+    Form().SpeedButton1Click();
+    EXPECT_EQ(CallsAfter([this] { Form().ListViewEnter(ResultTable::Vehicle); }), Calls{});
+    EXPECT_FALSE(Form().ListViewCanCopy(ResultTable::Vehicle));
 }
 
 // --- The error box and the handler guard --------------------------------------------------------

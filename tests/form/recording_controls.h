@@ -26,10 +26,14 @@ public:
     // What the user typed or chose; the edits' texts also change through SetEditText.
     std::string edit1, edit2, provinceText = "京";
     int provinceIndex = 0;
+    // Whether another copy of the program has its window open.
+    bool anotherCopyOpen = false;
     // The answers the questions get, in turn; No once they run out.
     std::deque<bool> answers;
-    // The selected rows of each table (indices into its rows).
+    // The selected rows of each table (indices into its rows), and the row with the keyboard's
+    // focus.
     std::map<ResultTable, std::vector<int>> selected;
+    std::map<ResultTable, int> focused;
 
     // What the window shows.
     std::map<ResultTable, form::Rows> tables;
@@ -68,18 +72,24 @@ public:
     }
     void ClearRows(ResultTable table) override {
         tables[table].clear();
+        selected.erase(table);
+        focused.erase(table);
         calls.push_back("ClearRows " + Name(table));
     }
     void SelectRow(ResultTable table, int row) override {
         selected[table] = {row};
+        focused[table] = row;
         calls.push_back("SelectRow " + Name(table) + " " + std::to_string(row));
     }
-    form::Rows SelectedRows(ResultTable table) const override {
-        form::Rows rows;
-        for (const int row : selected.count(table) ? selected.at(table) : std::vector<int>{}) {
-            rows.push_back(tables.at(table).at(static_cast<std::size_t>(row)));
-        }
-        return rows;
+    std::vector<int> SelectedRows(ResultTable table) const override {
+        return selected.count(table) ? selected.at(table) : std::vector<int>{};
+    }
+    int FocusedRow(ResultTable table) const override {
+        return focused.count(table) ? focused.at(table) : -1;
+    }
+    void FocusRow(ResultTable table, int row) override {
+        focused[table] = row;
+        calls.push_back("FocusRow " + Name(table) + " " + std::to_string(row));
     }
 
     void AppendLogLine(const std::string& line) override {
@@ -134,6 +144,8 @@ public:
         busyPointer = busy;
         calls.push_back(busy ? "ShowBusyPointer on" : "ShowBusyPointer off");
     }
+    bool AnotherCopyOpen() const override { return anotherCopyOpen; }
+    void CenterOnScreen() override { calls.push_back("CenterOnScreen"); }
 
 private:
     static std::string Name(form::Edit edit) {

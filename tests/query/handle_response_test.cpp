@@ -36,12 +36,12 @@ protected:
     }
 
     // A query whose request of `kind` is outstanding receives `page`.
-    void Answer(Stage kind, const std::string& page) {
+    void Answer(Stage kind, const std::string& page, EngineOptions options = Options()) {
         QueryState state;
         state.RequestKind = kind;
         state.QueryStage = kind;
         state.Busy = true;
-        m_engine.emplace(view, Options(), state, view.Inputs());
+        m_engine.emplace(view, std::move(options), state, view.Inputs());
         m_engine->HandleResponse(page);
     }
 
@@ -100,6 +100,37 @@ TEST_F(HandleResponseTest, VehicleWithUnprocessedViolations) {
     EXPECT_FALSE(s.Busy);
     EXPECT_EQ(s.QueryStage, Stage::ViolationList);
     EXPECT_EQ(view.tickStops, 0);
+}
+
+// The log keeps a notice up to the characters the options say, as a window's engine does; the
+// rows keep every cell whole.
+TEST_F(HandleResponseTest, ANoticeIsKeptAsLongAsTheOptionsSay) {
+    std::string type;
+    for (int i = 0; i < 500; ++i) {
+        type += "路";
+    }
+    const std::string whole = Notice(type + "、蓝色、2027-06-30、违法未处理、");
+    const struct {
+        const char* name;
+        std::size_t characters;
+        std::string notice;
+    } cases[] = {
+        {"whole", 0, whole},
+        {"cut short", 40, Elided(whole, 40)},
+        {"longer than the notice", 10'000, whole},
+    };
+    for (const auto& c : cases) {
+        view.log.clear();
+        view.tables.clear();
+        EngineOptions options = Options();
+        options.logLineCharacters = c.characters;
+        Answer(Stage::Vehicle, Replaced(FixturePage("vehicle_unprocessed.http"), "小型汽车", type),
+               std::move(options));
+        EXPECT_THAT(view.log, ElementsAre(c.notice)) << c.name;
+        EXPECT_THAT(view.Rows(ResultTable::Vehicle),
+                    ElementsAre(Row{"京A12345", type, "蓝色", "2027-06-30", "违法未处理"}))
+            << c.name;
+    }
 }
 
 TEST_F(HandleResponseTest, VehicleWithAnotherStatusEndsTheQuery) {

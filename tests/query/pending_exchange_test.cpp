@@ -23,7 +23,7 @@ TEST(PendingExchange, TakesTheDecodedAnswerApartOnItsOwnThread) {
     std::string seen;
     PendingExchange exchange(
         TransferTarget{"127.0.0.1", server.Port()}, "GET / HTTP/1.1\r\n\r\n", {2s, 2s},
-        [&](std::string_view answer) {
+        [&](std::string answer) {
             tookApartOn = std::this_thread::get_id();
             seen = answer;
             ScrapedAnswer scraped;

@@ -132,6 +132,18 @@ TEST_F(SettingsFileTest, WriteThroughADanglingLinkMakesItsTargetAndKeepsTheLink)
     EXPECT_EQ(ReadSetting(File(), "car", "CarCode"), "A1");
 }
 
+// A link into a folder that is not there yet: the folders are made, for this user alone, then
+// the target; the link stays a link.
+TEST_F(SettingsFileTest, WriteThroughALinkIntoAMissingFolderMakesTheFolderAndTheTarget) {
+    fs::create_symlink(fs::path("data") / "inner" / "real.ini", File());
+    WriteSetting(File(), "Car", "CarCode", "A1");
+    EXPECT_TRUE(fs::is_symlink(File()));
+    for (const fs::path& folder : {m_folder / "data", m_folder / "data" / "inner"}) {
+        EXPECT_EQ(fs::status(folder).permissions(), fs::perms::owner_all) << folder;
+    }
+    EXPECT_EQ(ReadBytes(m_folder / "data" / "inner" / "real.ini"), "[Car]\r\nCarCode=A1\r\n");
+}
+
 TEST_F(SettingsFileTest, FailedWriteLeavesTheOldFileByteForByte) {
     const std::string old = "; kept\r\n[Car]\r\nCarCode=old\r\n";
     WriteBytes(File(), old);

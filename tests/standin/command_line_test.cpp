@@ -40,6 +40,7 @@ TEST_P(CommandLineCases, Parses) {
     EXPECT_EQ(line.site.routeCookie, c.site.routeCookie);
     EXPECT_EQ(line.site.lowerCaseHeaders, c.site.lowerCaseHeaders);
     EXPECT_EQ(line.site.answerDelay, c.site.answerDelay);
+    EXPECT_EQ(line.site.cellBytes, c.site.cellBytes);
     EXPECT_EQ(line.tls, c.tls);
 }
 
@@ -76,6 +77,16 @@ INSTANTIATE_TEST_SUITE_P(
                         false,
                         {.answerDelay = std::chrono::milliseconds(50)}},
         CommandLineCase{"answer_delay_too_long", {"--answer-delay=60001"}, 0, 0, false, true},
+        CommandLineCase{"huge_cells",
+                        {"--cell-bytes", "15728640"},
+                        0,
+                        0,
+                        false,
+                        false,
+                        false,
+                        {.cellBytes = 15728640}},
+        CommandLineCase{"cells_beyond_16_mib", {"--cell-bytes=16777217"}, 0, 0, false, true},
+        CommandLineCase{"cells_of_no_bytes", {"--cell-bytes", "0"}, 0, 0, false, true},
         CommandLineCase{"https",
                         {"--tls-key=k.pem", "--tls-certificate", "c.pem"},
                         0,

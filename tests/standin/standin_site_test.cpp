@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -10,6 +11,7 @@
 #include "query/scraping.h"
 #include "tests/support/case_name.h"
 #include "tests/support/gbt2260.h"
+#include "tools/standin-site/huge_cells.h"
 #include "tools/standin-site/sample_vehicles.h"
 
 namespace quorvin::standin {
@@ -41,15 +43,18 @@ bool OnlyCrLf(std::string_view bytes) {
 class StandinSiteTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_port = m_site.Bind(0);
+        m_site.emplace(m_log, Options());
+        m_port = m_site->Bind(0);
         ASSERT_GT(m_port, 0);
-        m_thread = std::thread([this] { m_site.Serve(); });
-        ASSERT_TRUE(m_site.WaitUntilServing(10s));
+        m_thread = std::thread([this] { m_site->Serve(); });
+        ASSERT_TRUE(m_site->WaitUntilServing(10s));
     }
+    // How the site answers.
+    virtual SiteOptions Options() const { return {}; }
     void TearDown() override { StopSite(); }
 
     void StopSite() {
-        m_site.Stop();
+        m_site->Stop();
         if (m_thread.joinable()) {
             m_thread.join();
         }
@@ -88,7 +93,7 @@ protected:
     }
 
     std::ostringstream m_log;
-    StandinSite m_site{m_log};
+    std::optional<StandinSite> m_site;
     int m_port = 0;
     std::thread m_thread;
 };
@@ -227,6 +232,37 @@ TEST_F(StandinSiteTest, ServesListAndDetailOnlyWithinTheVehiclesSession) {
         EXPECT_FALSE(ScrapeViolationDetail(refused[i].page)) << "answer " << i;
     }
     EXPECT_NE(refused[0].page.find("会话已过期，请重新查询。"), std::string::npos);
+}
+
+// With --cell-bytes, two cells of each page are each their own text repeated up to that many
+// bytes on the page: the vehicle's plate type and colour, the violation's place and handling
+// state, its detail's code and legal basis.
+class HugeCellSiteTest : public StandinSiteTest {
+protected:
+    static constexpr std::size_t kCellBytes = 1000;
+    SiteOptions Options() const override { return {.cellBytes = kCellBytes}; }
+};
+
+TEST_F(HugeCellSiteTest, MakesTheLongCellsThatLong) {
+    const Answer vehicle = LookUp("11", "A12345", "123456");
+    EXPECT_EQ(ScrapeVehicle(vehicle.page, "京A12345"), Repeated("小型汽车", kCellBytes) + "、" +
+                                                           Repeated("蓝色", kCellBytes) +
+                                                           "、2027-06-30、违法未处理、");
+    EXPECT_EQ(EncodeCp936(Repeated("小型汽车", kCellBytes)).size(), kCellBytes);
+    const auto list = ScrapeViolationList(
+        Send(kResult, "sf=11&hpzl=02&hphm=A12345&fdjh=123456&yxqz=2027-06-30", SessionOf(vehicle))
+            .page);
+    ASSERT_TRUE(list && list->size() == 1u);
+    EXPECT_EQ(list->front().violation,
+              "1、2026-11-0208:15、" + Repeated("长安街与府右街交叉口", kCellBytes) +
+                  "、违反禁令标志指示的、" + Repeated("未处理", kCellBytes) + "、");
+    const auto detail = ScrapeViolationDetail(
+        Send("/jgjww/wzcx/" + list->front().detailPath, "", SessionOf(vehicle)).page);
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(*detail, "违法代码：" + Repeated("13441", kCellBytes) +
+                           "、违法行为：违反禁令标志指示的、处罚依据：" +
+                           Repeated("《道路交通安全法》第90条", kCellBytes) +
+                           "、违法积分：3、罚款金额：200、");
 }
 
 TEST(StandinProvinces, EveryAbbreviationHasItsRegionCode) {

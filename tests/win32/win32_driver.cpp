@@ -1,6 +1,7 @@
 #include "tests/win32/win32_driver.h"
 
 #include <commctrl.h>
+#include <oleacc.h>
 
 #include "tests/win32/win32_boxes.h"
 #include "win32/clock_text.h"
@@ -323,8 +324,8 @@ void Win32WindowDriver::PressCopy(ResultTable table) {
 
 // The menu opens as a right click at the selected row opens it; a timer that the menu's own
 // loop runs reads its items, then moves down to `item` and presses Enter.
-std::vector<std::string> Win32WindowDriver::ChooseFromMenu(ResultTable table,
-                                                           const std::string& item) {
+std::vector<MenuItem> Win32WindowDriver::ChooseFromMenu(ResultTable table,
+                                                        const std::string& item) {
     const HWND view = Item(TableControl(table));
     RECT row{};
     ListView_GetItemRect(view, ListView_GetNextItem(view, -1, LVNI_SELECTED), &row, LVIR_BOUNDS);
@@ -341,20 +342,50 @@ std::vector<std::string> Win32WindowDriver::ChooseFromMenu(ResultTable table,
     return s_menuItems;
 }
 
+// Shift+F10 goes to the table as the system's key messages do (F10 is a system key); the
+// system makes a context menu request of it.
+std::vector<MenuItem> Win32WindowDriver::MenuFromKeyboard(ResultTable table) {
+    const HWND view = Item(TableControl(table));
+    ::SetFocus(view);
+    Pump();
+    BYTE keys[256] = {};
+    ::GetKeyboardState(keys);
+    const BYTE shift = keys[VK_SHIFT];
+    keys[VK_SHIFT] = 0x80;
+    ::SetKeyboardState(keys);
+    s_menuItems.clear();
+    s_menuChoice.clear();
+    s_menuOwner = Window();
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 10, &Win32WindowDriver::AnswerMenu);
+    ::PostMessageW(view, WM_SYSKEYDOWN, VK_F10, 1 | (LPARAM{0x44} << 16));
+    ::PostMessageW(view, WM_SYSKEYUP, VK_F10, 1 | (LPARAM{0x44} << 16) | (LPARAM{3} << 30));
+    PumpInput();
+    ::KillTimer(nullptr, timer);
+    keys[VK_SHIFT] = shift;
+    ::SetKeyboardState(keys);
+    Pump();
+    return s_menuItems;
+}
+
 void CALLBACK Win32WindowDriver::AnswerMenu(HWND, UINT, UINT_PTR, DWORD) {
     const HWND menuWindow = ::FindWindowW(L"#32768", nullptr);
     if (menuWindow == nullptr || !s_menuItems.empty()) {
         return;
     }
     const auto menu = reinterpret_cast<HMENU>(::SendMessageW(menuWindow, MN_GETHMENU, 0, 0));
-    int choice = 0;
+    int choice = -1;
     for (int index = 0; index < ::GetMenuItemCount(menu); ++index) {
         wchar_t text[64] = L"";
         ::GetMenuStringW(menu, static_cast<UINT>(index), text, 64, MF_BYPOSITION);
-        s_menuItems.push_back(FromWide(text));
-        if (s_menuItems.back() == s_menuChoice) {
+        const UINT state = ::GetMenuState(menu, static_cast<UINT>(index), MF_BYPOSITION);
+        s_menuItems.push_back({FromWide(text), (state & (MF_GRAYED | MF_DISABLED)) == 0});
+        if (!s_menuChoice.empty() && s_menuItems.back().text.starts_with(s_menuChoice)) {
             choice = index;
         }
+    }
+    if (choice < 0) {
+        ::PostMessageW(s_menuOwner, WM_KEYDOWN, VK_ESCAPE, 0);
+        return;
     }
     for (int step = 0; step <= choice; ++step) {
         ::PostMessageW(s_menuOwner, WM_KEYDOWN, VK_DOWN, 0);
@@ -373,10 +404,7 @@ std::string Win32WindowDriver::CellTooltip(ResultTable table, int row, int colum
     ::ClientToScreen(view, &at);
     ::SetCursorPos(at.x, at.y);
     ::SendMessageW(view, WM_MOUSEMOVE, 0, client);
-    std::pair<HWND, HWND> ownerAndTip{view, nullptr};
-    ::EnumThreadWindows(::GetCurrentThreadId(), &Win32WindowDriver::FindTip,
-                        reinterpret_cast<LPARAM>(&ownerAndTip));
-    const HWND tip = ownerAndTip.second;
+    const HWND tip = TipOf(view, reinterpret_cast<UINT_PTR>(view));
     if (tip == nullptr) {
         return "no tooltip";
     }
@@ -390,21 +418,73 @@ std::string Win32WindowDriver::CellTooltip(ResultTable table, int row, int colum
     return text;
 }
 
-// The tooltip window that has `found`'s first as its tool; it goes into its second.
+// What FindTip looks for, and finds.
+struct TipSearch {
+    HWND owner;
+    UINT_PTR id;
+    HWND tip = nullptr;
+};
+
+// The tooltip window that has `found`'s tool; it goes into its `tip`.
 BOOL CALLBACK Win32WindowDriver::FindTip(HWND window, LPARAM found) {
-    auto& [view, tip] = *reinterpret_cast<std::pair<HWND, HWND>*>(found);
+    auto& search = *reinterpret_cast<TipSearch*>(found);
     wchar_t kind[32] = L"";
     ::GetClassNameW(window, kind, 32);
     TTTOOLINFOW tool{};
     tool.cbSize = sizeof tool;
-    tool.hwnd = view;
-    tool.uId = reinterpret_cast<UINT_PTR>(view);
+    tool.hwnd = search.owner;
+    tool.uId = search.id;
     if (std::wstring_view(kind) == TOOLTIPS_CLASSW &&
         ::SendMessageW(window, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&tool))) {
-        tip = window;
+        search.tip = window;
         return FALSE;
     }
     return TRUE;
+}
+
+HWND Win32WindowDriver::TipOf(HWND owner, UINT_PTR id) {
+    TipSearch search{owner, id};
+    ::EnumThreadWindows(::GetCurrentThreadId(), &Win32WindowDriver::FindTip,
+                        reinterpret_cast<LPARAM>(&search));
+    return search.tip;
+}
+
+// The text the control's tool has in the window's tooltips.
+std::string Win32WindowDriver::Tooltip(Control control) {
+    const HWND tool = Item(control);
+    const HWND tip = TipOf(Window(), reinterpret_cast<UINT_PTR>(tool));
+    if (tip == nullptr) {
+        return "";
+    }
+    wchar_t text[256] = L"";
+    TTTOOLINFOW info{};
+    info.cbSize = sizeof info;
+    info.hwnd = Window();
+    info.uId = reinterpret_cast<UINT_PTR>(tool);
+    info.lpszText = text;
+    ::SendMessageW(tip, TTM_GETTEXTW, 256, reinterpret_cast<LPARAM>(&info));
+    return FromWide(text);
+}
+
+// The name the system's accessibility interface gives the control.
+std::string Win32WindowDriver::AccessibleName(Control control) {
+    IAccessible* accessible = nullptr;
+    if (FAILED(::AccessibleObjectFromWindow(Item(control), static_cast<DWORD>(OBJID_CLIENT),
+                                            __uuidof(IAccessible),
+                                            reinterpret_cast<void**>(&accessible)))) {
+        return "";
+    }
+    VARIANT self{};
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    BSTR name = nullptr;
+    std::string text;
+    if (SUCCEEDED(accessible->get_accName(self, &name)) && name != nullptr) {
+        text = FromWide(name);
+        ::SysFreeString(name);
+    }
+    accessible->Release();
+    return text;
 }
 
 std::string Win32WindowDriver::ClipboardText() {

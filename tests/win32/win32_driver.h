@@ -42,7 +42,8 @@ public:
 
     void SelectRow(ResultTable table, int row) override;
     void PressCopy(ResultTable table) override;
-    std::vector<std::string> ChooseFromMenu(ResultTable table, const std::string& item) override;
+    std::vector<MenuItem> ChooseFromMenu(ResultTable table, const std::string& item) override;
+    std::vector<MenuItem> MenuFromKeyboard(ResultTable table) override;
     std::string ClipboardText() override;
     std::string CellTooltip(ResultTable table, int row, int column) override;
 
@@ -52,6 +53,9 @@ public:
     bool QueryTickOn() override { return m_form->QueryTickOn(); }
     bool BusyPointer() override;
     std::string ClockText(std::chrono::system_clock::time_point when) override;
+
+    std::string Tooltip(Control control) override;
+    std::string AccessibleName(Control control) override;
 
     form::Rect Geometry(Control control) override;
     void ResizeClient(int width, int height) override;
@@ -74,9 +78,12 @@ private:
     void PostKey(HWND target, WPARAM vk, LPARAM scan);
     static void CALLBACK AnswerMenu(HWND, UINT, UINT_PTR, DWORD);
     static BOOL CALLBACK FindTip(HWND window, LPARAM found);
+    // The tooltip window of the tool `id` of `owner`, if any.
+    static HWND TipOf(HWND owner, UINT_PTR id);
 
-    // The context menu that ChooseFromMenu answers: its items, the one to choose, its owner.
-    static inline std::vector<std::string> s_menuItems;
+    // The context menu that ChooseFromMenu and MenuFromKeyboard answer: its items, the one to
+    // choose (none: Escape), its owner.
+    static inline std::vector<MenuItem> s_menuItems;
     static inline std::string s_menuChoice;
     static inline HWND s_menuOwner = nullptr;
 

@@ -1,5 +1,6 @@
-// What both windows must show alike: the controls' places, captions and tab order, the columns'
-// shares, and the layout and the drawing after the window has been resized.
+// What both windows must show alike: the controls' places, captions and tab order, the button's
+// name, the columns' shares, the layout and the drawing after the window has been resized, its
+// smallest size, and a second window's place.
 #include <array>
 #include <map>
 
@@ -85,6 +86,52 @@ TEST_F(Form1Layout, TabRunsThroughInputsThenResultsAndFormShowFocusesThePlate) {
     EXPECT_EQ(visited,
               (std::vector{Control::ComboBox1, Control::Edit1, Control::Edit2, Control::ListView1,
                            Control::ListView2, Control::ListView3, Control::Memo1}));
+}
+
+// The button shows a picture alone: its tooltip and its name for assistive technology say what
+// it does.
+TEST_F(Form1Layout, TheQueryButtonIsNamedAndHasATooltip) {
+    EXPECT_EQ(driver->Tooltip(Control::SpeedButton1), "查询");
+    EXPECT_EQ(driver->AccessibleName(Control::SpeedButton1), "查询");
+}
+
+// Made as small as the user can, the window keeps every control whole and apart from the others:
+// the button inside the input group, the log above the status bar with room for two lines, and
+// every status panel, the clock's included, inside the bar.
+TEST_F(Form1Layout, TheWindowIsNeverMadeSmallerThanItsControlsNeed) {
+    driver->ResizeClient(320, 200);
+    const form::Rect client = driver->Geometry(Control::Form1);
+    EXPECT_EQ(client.width, form::kMinClientWidth);
+    EXPECT_EQ(client.height, form::kMinClientHeight);
+    const Control stacked[] = {Control::GroupBox1, Control::ListView1, Control::ListView2,
+                               Control::ListView3, Control::Memo1,     Control::StatusBar1};
+    int top = 0;
+    for (const Control control : stacked) {
+        const form::Rect at = driver->Geometry(control);
+        EXPECT_GE(at.top, top) << static_cast<int>(control);
+        EXPECT_GE(at.left, 0) << static_cast<int>(control);
+        EXPECT_LE(at.left + at.width, client.width) << static_cast<int>(control);
+        top = at.top + at.height;
+    }
+    EXPECT_LE(top, client.height);
+    EXPECT_GE(driver->Geometry(Control::Memo1).height, form::kMinLogHeight);
+    const form::Rect button = driver->Geometry(Control::SpeedButton1);
+    const form::Rect group = driver->Geometry(Control::GroupBox1);
+    EXPECT_LE(button.left + button.width, group.left + group.width);
+    const form::Rect bar = driver->StatusBarSize();
+    for (const form::Rect& panel : driver->StatusPanelPlaces()) {
+        EXPECT_GT(panel.width, 0);
+        EXPECT_LE(panel.left + panel.width, bar.width);
+    }
+}
+
+// A second window does not take the place of the first: it knows another copy's window is open,
+// and is left where the system places a new window.
+TEST_F(Form1Layout, ASecondWindowKnowsTheFirstIsOpen) {
+    const std::unique_ptr<WindowDriver> second = MakeWindowDriver();
+    second->Show(Options(), m_folder / "second.ini");
+    EXPECT_TRUE(second->Controls().AnotherCopyOpen());
+    second->Destroy();
 }
 
 void ExpectColumnShares(WindowDriver& driver) {

@@ -1,9 +1,13 @@
 // What both windows' controls do with what crosses form::Controls: inputs read as typed, rows
-// and log lines shown as plain text, the log's limit, the clock, and copying rows.
+// and log lines shown as plain text, the log's limit, the clock, copying rows with the mouse or
+// the keyboard alone, and cells of megabytes.
 #include <ctime>
 
+#include "form/elided_text.h"
 #include "form/form_layout.h"
 #include "form/form_texts.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/huge_cells.h"
 #include "tests/window/window_case.h"
 
 namespace quorvin::testing {
@@ -97,40 +101,91 @@ TEST_F(WindowCase, TheClockShowsTheInjectedTime) {
     EXPECT_EQ(driver->StatusPanel(2), driver->ClockText(when));
 }
 
-// Ctrl+C in a table, or "复制" from its context menu, copies the selected row: its cells
-// separated by tabs.
-TEST_F(WindowCase, CopyingARowWithTheKeysOrTheMenu) {
-    Show();
-    form::Controls& controls = driver->Controls();
-    for (const ResultTable table : {ResultTable::Vehicle, ResultTable::Violation}) {
-        const int row = controls.AddRow(table);
-        controls.SetCell(table, row, 0, table == ResultTable::Vehicle ? "京A12345" : "1");
-        controls.SetCell(table, row, 1, "长安街");
+// A query of 京A12345 against a site on loopback that gives `pages` (the vehicle, the list and
+// the detail; the portal's answer goes before them), to its end.
+class QueriedWindow : public WindowCase {
+protected:
+    void Query(std::vector<std::string> pages) {
+        std::vector<Reply> replies{Reply{""}};
+        for (std::string& page : pages) {
+            replies.push_back(Reply{std::move(page)});
+        }
+        m_site = std::make_unique<LoopbackServer>(std::move(replies));
+        EngineOptions options = Options();
+        options.site = SiteAddress{"127.0.0.1", m_site->Port()};
+        options.readBound = 60s;
+        Show(std::move(options));
+        Fill("A12345", "123456");
+        driver->Click();
+        ASSERT_TRUE(driver->WaitUntil([this] { return !driver->QueryTickOn(); }, 60s)) << Log();
     }
+    void QueryTheUsualPages() {
+        Query({ReadFixture("pages/vehicle_unprocessed.http"),
+               ReadFixture("pages/violation_list.http"),
+               ReadFixture("pages/violation_detail.http")});
+    }
+
+    std::unique_ptr<LoopbackServer> m_site;
+};
+
+const std::string kVehicleRow = "京A12345\t小型汽车\t蓝色\t2027-06-30\t违法未处理";
+const std::string kDetailRow = "13441\t违反禁令标志指示的\t《道路交通安全法》第90条\t3\t200";
+const MenuItem kCopyItem{std::string(form::kCopy) + "\t" + std::string(form::kCopyShortcut), true};
+
+// Ctrl+C in a table, or "复制(&C)" from its context menu, copies the selected row: its cells
+// separated by tabs.
+TEST_F(QueriedWindow, CopyingARowWithTheKeysOrTheMenu) {
+    QueryTheUsualPages();
     driver->SelectRow(ResultTable::Vehicle, 0);
     driver->PressCopy(ResultTable::Vehicle);
-    EXPECT_EQ(driver->ClipboardText(), "京A12345\t长安街\t\t\t");
-    driver->SelectRow(ResultTable::Violation, 0);
-    EXPECT_EQ(driver->ChooseFromMenu(ResultTable::Violation, std::string(form::kCopy)),
-              std::vector<std::string>{std::string(form::kCopy)});
-    EXPECT_EQ(driver->ClipboardText(), "1\t长安街\t\t\t");
+    EXPECT_EQ(driver->ClipboardText(), kVehicleRow);
+    driver->SelectRow(ResultTable::ViolationDetail, 0);
+    EXPECT_EQ(driver->ChooseFromMenu(ResultTable::ViolationDetail, std::string(form::kCopy)),
+              std::vector<MenuItem>{kCopyItem});
+    EXPECT_EQ(driver->ClipboardText(), kDetailRow);
 }
 
-// A cell's whole text is copied, however long.
-TEST_F(WindowCase, CopyingARowTakesEachCellsWholeText) {
+// By the keyboard alone: Tab into a table focuses its first row without selecting it, Ctrl+C
+// copies that row, and Shift+F10 opens the menu; in a table without rows "复制" is greyed.
+TEST_F(QueriedWindow, TheKeyboardAloneCopiesTheFocusedRow) {
     Show();
-    std::string place;  // 5,000 characters: 1,000 of "路" and a number of four digits
-    for (int block = 1000; block < 2000; ++block) {
-        place += "路" + std::to_string(block);
+    driver->Focus(Control::ListView1);
+    EXPECT_EQ(driver->MenuFromKeyboard(ResultTable::Vehicle),
+              (std::vector<MenuItem>{{kCopyItem.text, false}}));
+    driver->Destroy();
+    QueryTheUsualPages();
+    driver->Focus(Control::Edit2);
+    driver->Press(Control::Edit2, Key::Tab);
+    ASSERT_EQ(driver->Focused(), Control::ListView1);
+    EXPECT_EQ(driver->Controls().FocusedRow(ResultTable::Vehicle), 0);
+    EXPECT_TRUE(driver->Controls().SelectedRows(ResultTable::Vehicle).empty());
+    driver->PressCopy(ResultTable::Vehicle);
+    EXPECT_EQ(driver->ClipboardText(), kVehicleRow);
+    EXPECT_EQ(driver->MenuFromKeyboard(ResultTable::Vehicle), std::vector<MenuItem>{kCopyItem});
+}
+
+// Against pages of 30 MiB whose cells are 15 MiB each, every cell and log line shows its first
+// part, and a copied row holds the whole text of its cells.
+TEST_F(QueriedWindow, HugeCellsAreShownCutShortAndCopiedWhole) {
+    constexpr std::size_t kCellBytes = 15 << 20;
+    HugeCellPages pages = MakeHugeCellPages(kCellBytes);
+    Query({std::move(pages.vehicle), std::move(pages.list), std::move(pages.detail)});
+    const std::string cell = HugeCellText(kCellBytes);
+    const std::string shown = form::ElidedText(cell);
+    EXPECT_EQ(driver->Rows(ResultTable::Vehicle),
+              (Rows{{"京A12345", shown, shown, "2027-06-30", "违法未处理"}}));
+    EXPECT_EQ(driver->Rows(ResultTable::Violation),
+              (Rows{{"1", "2026-11-02 08:15", shown, shown, "未处理"}}));
+    EXPECT_EQ(driver->Rows(ResultTable::ViolationDetail),
+              (Rows{{"13441", shown, shown, "3", "200"}}));
+    const std::string log = Log();
+    ASSERT_EQ(LineCount(log), 4);
+    for (int line = 1; line < 4; ++line) {
+        EXPECT_EQ(Line(log, line), form::ElidedText(driver->Form().Record().log.at(line)));
     }
-    form::Controls& controls = driver->Controls();
-    const int row = controls.AddRow(ResultTable::Violation);
-    controls.SetCell(ResultTable::Violation, row, 0, "1");
-    controls.SetCell(ResultTable::Violation, row, 2, place);
-    EXPECT_EQ(driver->Rows(ResultTable::Violation).at(0).at(2), place);
-    driver->SelectRow(ResultTable::Violation, row);
-    driver->PressCopy(ResultTable::Violation);
-    EXPECT_EQ(driver->ClipboardText(), "1\t\t" + place + "\t\t");
+    driver->SelectRow(ResultTable::ViolationDetail, 0);
+    driver->PressCopy(ResultTable::ViolationDetail);
+    EXPECT_TRUE(driver->ClipboardText() == "13441\t" + cell + "\t" + cell + "\t3\t200");
 }
 
 // A cell cut short shows its whole text as a tooltip; a cell whose text fits shows none.

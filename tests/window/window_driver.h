@@ -54,6 +54,14 @@ struct Box {
 // A button to press in a message box.
 enum class Answer { Ok, Yes, No };
 
+// An item of a context menu: its text, its access key marked with "&" and, after a tab, the
+// shortcut the menu shows beside it; and whether it can be chosen.
+struct MenuItem {
+    std::string text;
+    bool enabled = true;
+    bool operator==(const MenuItem&) const = default;
+};
+
 // Answers the next modal message boxes, one for each of its answers: records each, waits (at
 // most 5 s) until `until` holds while the first box is open, then presses the answers' buttons
 // in turn.
@@ -108,10 +116,12 @@ public:
 
     // Copying from a table as the user does: selecting a row, then Ctrl+C, or the table's
     // context menu at the row and its item `item` (the menu's items are returned); and what the
-    // clipboard then holds.
+    // clipboard then holds. MenuFromKeyboard opens the menu of the table with the focus with
+    // Shift+F10 and closes it again with Escape, choosing nothing.
     virtual void SelectRow(ResultTable table, int row) = 0;
     virtual void PressCopy(ResultTable table) = 0;
-    virtual std::vector<std::string> ChooseFromMenu(ResultTable table, const std::string& item) = 0;
+    virtual std::vector<MenuItem> ChooseFromMenu(ResultTable table, const std::string& item) = 0;
+    virtual std::vector<MenuItem> MenuFromKeyboard(ResultTable table) = 0;
     virtual std::string ClipboardText() = 0;
     // The tooltip shown with the pointer over a cell; empty when none is.
     virtual std::string CellTooltip(ResultTable table, int row, int column) = 0;
@@ -125,6 +135,10 @@ public:
     virtual bool BusyPointer() = 0;
     // The clock's date and time for `when` as this window formats them in the user's locale.
     virtual std::string ClockText(std::chrono::system_clock::time_point when) = 0;
+
+    // A control's tooltip, and its name for assistive technology as that reads it.
+    virtual std::string Tooltip(Control control) = 0;
+    virtual std::string AccessibleName(Control control) = 0;
 
     // Where a control sits in the window's client area, in pixels at 96 dpi.
     virtual form::Rect Geometry(Control control) = 0;

@@ -5,6 +5,9 @@
 namespace quorvin::standin {
 namespace {
 
+// Huge cells up to 16 MiB: two of them still make a page under the client's 32 MiB bound.
+constexpr long kMostCellBytes = 16L << 20;
+
 // A whole decimal number from `min` to `max`; nothing for any other text.
 std::optional<long> Number(std::string_view text, long min, long max) {
     long value = 0;
@@ -32,6 +35,11 @@ bool Apply(CommandLine& line, std::string_view name, std::string_view value) {
         line.site.answerDelay = std::chrono::milliseconds(milliseconds.value_or(0));
         return milliseconds.has_value();
     }
+    if (name == "--cell-bytes") {
+        const auto bytes = Number(value, 1, kMostCellBytes);
+        line.site.cellBytes = static_cast<std::size_t>(bytes.value_or(0));
+        return bytes.has_value();
+    }
     if (name == "--tls-certificate" || name == "--tls-key") {
         (name == "--tls-key" ? line.tls.key : line.tls.certificate) = std::string(value);
         return !value.empty();
@@ -41,7 +49,7 @@ bool Apply(CommandLine& line, std::string_view name, std::string_view value) {
 
 bool TakesValue(std::string_view name) {
     return name == "--port" || name == "--lifetime" || name == "--answer-delay" ||
-           name == "--tls-certificate" || name == "--tls-key";
+           name == "--cell-bytes" || name == "--tls-certificate" || name == "--tls-key";
 }
 
 // The option without a value that `name` sets, or null.

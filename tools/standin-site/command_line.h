@@ -1,7 +1,6 @@
 // The stand-in site's command line: --port N, --lifetime SECONDS, the ways of answering
-// (--chunked, --route-cookie, --lower-case-headers, --answer-delay MS), TLS (--tls-certificate FILE
-// --tls-key FILE),
-// --help, --version.
+// (--chunked, --route-cookie, --lower-case-headers, --answer-delay MS, --cell-bytes BYTES), TLS
+// (--tls-certificate FILE --tls-key FILE), --help, --version.
 #pragma once
 
 #include <chrono>
@@ -17,6 +16,7 @@ namespace quorvin::standin {
 inline constexpr std::string_view kUsage =
     "usage: quorvin-standin-site [--port N] [--lifetime SECONDS] [--chunked] [--route-cookie]\n"
     "                            [--lower-case-headers] [--answer-delay MS]\n"
+    "                            [--cell-bytes BYTES]\n"
     "                            [--tls-certificate FILE --tls-key FILE]\n"
     "       quorvin-standin-site --help | --version\n"
     "  --port N              port on 127.0.0.1 to listen on; 0 (the default) picks a free one\n"
@@ -29,6 +29,9 @@ inline constexpr std::string_view kUsage =
     "  --lower-case-headers  send every header name in lower case\n"
     "  --answer-delay MS     wait MS milliseconds before each answer (default 0), as a busy\n"
     "                        site does\n"
+    "  --cell-bytes BYTES    make two cells of each page BYTES bytes long (up to 16 MiB):\n"
+    "                        the plate type and colour, each violation's place and handling\n"
+    "                        state, its code and legal basis, each its own text repeated\n"
     "  --tls-certificate FILE, --tls-key FILE\n"
     "                        serve https with this certificate (PEM, its chain after it) and\n"
     "                        its private key (PEM); both or neither\n"

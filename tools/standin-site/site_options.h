@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <string>
 
 namespace quorvin::standin {
@@ -28,6 +29,10 @@ struct SiteOptions {
     // Each answer waits this long after its request has been read, as a busy site's would: for
     // measuring clients that ask for several pages at once.
     std::chrono::milliseconds answerDelay{0};
+    // When not 0, the vehicle's plate type and colour, each violation's place and handling state,
+    // and its detail's code and legal basis are each their own text repeated up to this many
+    // bytes on the page (HugeCellVehicle).
+    std::size_t cellBytes = 0;
 };
 
 }  // namespace quorvin::standin

@@ -160,6 +160,14 @@ void StandinSite::Stop() {
     m_server->stop();
 }
 
+const Vehicle& StandinSite::Shown(const Vehicle& vehicle,
+                                  std::optional<HugeCellVehicle>& huge) const {
+    if (m_options.cellBytes == 0) {
+        return vehicle;
+    }
+    return huge.emplace(vehicle, m_options.cellBytes).Get();
+}
+
 // The vehicle lookup opens a new session for the vehicle it finds.
 void StandinSite::Preview(const httplib::Request& request, httplib::Response& response) {
     const FormFields form = ParseForm(request.body);
@@ -173,7 +181,8 @@ void StandinSite::Preview(const httplib::Request& request, httplib::Response& re
         response.set_header("Set-Cookie", std::string(kRouteCookie) + "; Path=/");
     }
     response.set_header("Set-Cookie", "JSESSIONID=" + m_sessions.Open(*vehicle) + "; Path=/");
-    Answer(response, VehiclePage(*vehicle));
+    std::optional<HugeCellVehicle> huge;
+    Answer(response, VehiclePage(Shown(*vehicle, huge)));
 }
 
 // The list is that of the session's vehicle, and the form must name that same vehicle.
@@ -189,7 +198,8 @@ void StandinSite::Result(const httplib::Request& request, httplib::Response& res
         Answer(response, NotFoundPage());
         return;
     }
-    Answer(response, ViolationListPage(*vehicle));
+    std::optional<HugeCellVehicle> huge;
+    Answer(response, ViolationListPage(Shown(*vehicle, huge)));
 }
 
 void StandinSite::Detail(const httplib::Request& request, httplib::Response& response) {
@@ -198,7 +208,9 @@ void StandinSite::Detail(const httplib::Request& request, httplib::Response& res
         Answer(response, SessionExpiredPage());
         return;
     }
-    const Violation* violation = FindViolation(*vehicle, request.get_param_value("id"));
+    std::optional<HugeCellVehicle> huge;
+    const Violation* violation =
+        FindViolation(Shown(*vehicle, huge), request.get_param_value("id"));
     if (violation == nullptr) {
         Answer(response, NotFoundPage());
         return;

@@ -7,8 +7,10 @@
 #include <chrono>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <ostream>
 
+#include "tools/standin-site/huge_cells.h"
 #include "tools/standin-site/session_store.h"
 #include "tools/standin-site/site_options.h"
 
@@ -40,6 +42,8 @@ private:
     void Preview(const httplib::Request& request, httplib::Response& response);
     void Result(const httplib::Request& request, httplib::Response& response);
     void Detail(const httplib::Request& request, httplib::Response& response);
+    // `vehicle` as its pages show it: with huge cells, kept in `huge`, when the options say so.
+    const Vehicle& Shown(const Vehicle& vehicle, std::optional<HugeCellVehicle>& huge) const;
     // The vehicle of the request's session cookie; null outside a valid session.
     const Vehicle* SessionVehicle(const httplib::Request& request) const;
     void LogRequest(const httplib::Request& request, const httplib::Response& response);
