@@ -66,6 +66,9 @@ std::optional<EngineOptions> OptionsFor(const CommandLine& line, const Console& 
     }
     try {
         EngineOptions options;
+        // The cells carry a page's values whole; its notice in the log is kept to a length a
+        // reader can take in, so that a page of huge cells is not held twice over.
+        options.logLineCharacters = kLogNoticeCharacters;
         options.hosts = ReadSiteHosts(config);
         options.site = SiteFromEnvironment(console);
         return options;

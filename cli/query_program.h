@@ -3,6 +3,7 @@
 // the exit status.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,9 @@ inline constexpr int kAllDone = 0;         // every vehicle's query is done
 inline constexpr int kNotAllDone = 1;      // one halted or found no site, or a line was malformed
 inline constexpr int kUsageError = 2;      // the command line was refused, or a file it names
 inline constexpr int kViolationFound = 3;  // with --fail-on-violation: a vehicle has one
+
+// The most characters of a page's notice that the log keeps, the rest given way to "…".
+inline constexpr std::size_t kLogNoticeCharacters = 4096;
 
 // The standard streams, through the platform's console.
 Console SystemConsole();

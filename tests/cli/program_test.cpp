@@ -21,6 +21,7 @@
 
 #include "base/text.h"
 #include "cli/progress_line.h"
+#include "cli/query_program.h"
 #include "tests/cli/program_fixture.h"
 #include "tests/support/case_name.h"
 #include "tests/support/fixtures.h"
@@ -207,19 +208,21 @@ TEST_F(QueryProgramTest, AHugeBatchLineIsRefusedWithBoundedMemory) {
     EXPECT_LT(result.peakResidentBytes, 50LL << 20);
 }
 
-// Against pages of cells of 10 MiB the JSON line comes whole, each cell in it whole, and the
-// program holds little more than its query's record: the report goes out as it is made. (The
-// line is read with each whole cell put as "CELL": a JSON parser takes the rest in no time.)
+// Against pages of 30 MiB with cells of 15 MiB (of Chinese text: 22.5 MiB in UTF-8) the JSON line
+// comes whole, each cell in it whole, and the program holds little more than its query's cells:
+// the report goes out as it is made, and the log keeps a page's notice to its first
+// kLogNoticeCharacters characters. (The line is read with each whole cell put as "CELL": a JSON
+// parser takes the rest in no time.)
 TEST_F(QueryProgramTest, HugeCellsComeWholeInTheJsonWithBoundedMemory) {
-    constexpr std::size_t kCellBytes = 10 << 20;
-    testing::HugeCellPages pages = testing::MakeHugeCellPages(kCellBytes, "x");
+    constexpr std::size_t kCellBytes = 15 << 20;
+    testing::HugeCellPages pages = testing::MakeHugeCellPages(kCellBytes);
     testing::LoopbackServer site({Reply{""}, Reply{std::move(pages.vehicle)},
                                   Reply{std::move(pages.list)}, Reply{std::move(pages.detail)}});
     const ProgramResult result =
         Run({"--json", "京A12345", "123456"}, "127.0.0.1:" + std::to_string(site.Port()));
     ASSERT_EQ(result.status, 0) << result.err;
     const std::vector<ordered_json> lines =
-        JsonLines(testing::Replaced(result.out, testing::HugeCellText(kCellBytes, "x"), "CELL"));
+        JsonLines(testing::Replaced(result.out, testing::HugeCellText(kCellBytes), "CELL"));
     ASSERT_EQ(lines.size(), 1u);
     const ordered_json& violation = lines[0].at("violations").at(0);
     for (const ordered_json* cell :
@@ -228,8 +231,11 @@ TEST_F(QueryProgramTest, HugeCellsComeWholeInTheJsonWithBoundedMemory) {
           &violation.at("detail").at("legal_basis")}) {
         EXPECT_EQ(*cell, "CELL");
     }
-    EXPECT_TRUE(lines[0].at("log").at(1).get<std::string>().ends_with(
-        "，系统提示：CELL、CELL、2027-06-30、违法未处理、"));
+    const std::string notice = lines[0].at("log").at(1).get<std::string>();
+    EXPECT_TRUE(notice.find("，系统提示：路口12路口12") != std::string::npos)
+        << notice.substr(0, 80);
+    EXPECT_TRUE(notice.ends_with("…")) << notice.substr(notice.size() - 80);
+    EXPECT_EQ(Elided(notice, cli::kLogNoticeCharacters), notice);  // no longer than that
     if (!QUORVIN_SANITIZED) {  // whose allocator keeps what is freed a while
         EXPECT_LT(result.peakResidentBytes, 300LL << 20);
     }
