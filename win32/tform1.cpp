@@ -30,7 +30,6 @@ void RegisterFormClass(WNDPROC procedure) {
         info.style = CS_HREDRAW | CS_VREDRAW;
         info.lpfnWndProc = procedure;
         info.hInstance = ::GetModuleHandleW(nullptr);
-        info.hIcon = ::LoadIconW(info.hInstance, MAKEINTRESOURCEW(IDI_QUORVIN));
         info.hCursor = ::LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
         info.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
         info.lpszClassName = kClassName;
