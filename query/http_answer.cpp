@@ -132,6 +132,27 @@ std::optional<int> StatusCode(std::string_view head) {
     return code;
 }
 
+namespace {
+
+bool IsInterim(std::optional<int> status) {
+    return status && *status >= 100 && *status < 200 && *status != 101;
+}
+
+}  // namespace
+
+std::string WithoutInterimAnswers(std::string answer) {
+    size_t start = 0;  // of the answer after the interim ones
+    while (IsInterim(StatusCode(std::string_view(answer).substr(start)))) {
+        const size_t end = ForEachHeaderLine(std::string_view(answer).substr(start), [](auto) {});
+        if (end == kNone) {
+            return answer;
+        }
+        start += end;
+    }
+    answer.erase(0, start);
+    return answer;
+}
+
 std::vector<std::string_view> HeaderValues(std::string_view answer, std::string_view name) {
     std::vector<std::string_view> values;
     ForEachHeaderLine(answer, [&](std::string_view line) {
@@ -235,8 +256,8 @@ void AnswerFraming::EndHeaders(std::string_view answer, size_t bodyStart) {
     const std::optional<int> status = StatusCode(headers);
     if (!status) {
         m_part = Part::ToTheClose;
-    } else if (*status >= 100 && *status < 200 && *status != 101) {
-        m_message = bodyStart;  // an interim answer: the final one follows
+    } else if (IsInterim(status)) {
+        m_message = bodyStart;  // the final answer follows
     } else if (*status == 204 || *status == 304) {
         m_part = Part::Whole;
     } else if (!HeaderValues(headers, "Transfer-Encoding").empty()) {

@@ -45,6 +45,12 @@ bool SaysChunked(std::string_view answer);
 // answer's bound holds for it too. The bytes are moved within `answer`, never copied.
 std::string DechunkAnswer(std::string answer);
 
+// The answer without the interim answers (1xx but 101, "HTTP/1.1 100 Continue", "HTTP/1.1 103
+// Early Hints") that came before the final one: its header section and body are then the final
+// answer's. An answer cut short within an interim one is left as it came. The bytes are moved
+// within `answer`, never copied.
+std::string WithoutInterimAnswers(std::string answer);
+
 // Whether an answer has all come by its own framing, read as it grows: the final header section
 // (interim 1xx answers skipped), then a body of its Content-Length, a chunked body up to the end
 // of its trailers, or none after a 204 or 304. An answer framed in no such way (neither header,

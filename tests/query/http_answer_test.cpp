@@ -216,6 +216,18 @@ INSTANTIATE_TEST_SUITE_P(
         FramingCase{"no status line", "hello\r\nContent-Length: 0\r\n\r\n", kNever}),
     testing::CaseName());
 
+TEST(HttpAnswer, InterimAnswersBeforeTheFinalOneAreDropped) {
+    const std::string last = kHeadOfFive + "hello";
+    EXPECT_EQ(WithoutInterimAnswers("HTTP/1.1 100 Continue\r\n\r\n" + kEarlyHints + last), last);
+    EXPECT_EQ(WithoutInterimAnswers("HTTP/1.1 100 Continue\n\n" + last), last);
+    EXPECT_EQ(WithoutInterimAnswers(last), last);
+    const std::string switching = "HTTP/1.1 101 Switching Protocols\r\n\r\n" + last;
+    EXPECT_EQ(WithoutInterimAnswers(switching), switching);
+    const std::string cutShort = "HTTP/1.1 100 Continue\r\nX: 1\r\n";
+    EXPECT_EQ(WithoutInterimAnswers(cutShort), cutShort);
+    EXPECT_EQ(WithoutInterimAnswers("body"), "body");
+}
+
 TEST(HttpAnswer, AnAnswerCutShortIsNotWhole) {
     EXPECT_FALSE(AnswerFraming().Whole(kHeadOfFive + "hell"));
     EXPECT_FALSE(AnswerFraming().Whole(kChunked.substr(0, kChunked.size() - 2)));
