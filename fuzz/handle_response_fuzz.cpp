@@ -38,7 +38,8 @@ void Scrape(const std::string& page) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         const std::string answer(reinterpret_cast<const char*>(data), size);
-        Scrape(quorvin::DecodeCp936(quorvin::DechunkAnswer(answer)));
+        Scrape(
+            quorvin::DecodeCp936(quorvin::DechunkAnswer(quorvin::WithoutInterimAnswers(answer))));
     } catch (const quorvin::ListIndexError&) {
         // A page with too few fields: reported to the user, not a fault.
     }

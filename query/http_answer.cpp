@@ -1,5 +1,7 @@
 #include "query/http_answer.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -115,6 +117,42 @@ Chunks ReadChunks(std::string_view body, Data data) {
 
 }  // namespace
 
+std::optional<int> StatusCode(std::string_view head) {
+    const std::string_view line = FirstLine(head);
+    const std::size_t blank = line.find(' ');
+    if (!line.starts_with("HTTP/") || blank == kNone || line.size() < blank + 4) {
+        return std::nullopt;
+    }
+    const std::string_view digits = line.substr(blank + 1, 3);
+    int code = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), code);
+    if (error != std::errc{} || end != digits.data() + digits.size() || code < 100) {
+        return std::nullopt;
+    }
+    return code;
+}
+
+namespace {
+
+bool IsInterim(std::optional<int> status) {
+    return status && *status >= 100 && *status < 200 && *status != 101;
+}
+
+}  // namespace
+
+std::string WithoutInterimAnswers(std::string answer) {
+    size_t start = 0;  // of the answer after the interim ones
+    while (IsInterim(StatusCode(std::string_view(answer).substr(start)))) {
+        const size_t end = ForEachHeaderLine(std::string_view(answer).substr(start), [](auto) {});
+        if (end == kNone) {
+            return answer;
+        }
+        start += end;
+    }
+    answer.erase(0, start);
+    return answer;
+}
+
 std::vector<std::string_view> HeaderValues(std::string_view answer, std::string_view name) {
     std::vector<std::string_view> values;
     ForEachHeaderLine(answer, [&](std::string_view line) {
@@ -163,6 +201,135 @@ std::string DechunkAnswer(std::string answer) {
     });
     answer.resize(end);
     return answer;
+}
+
+namespace {
+
+// The body's length that the Content-Length lines give: one number, in each line and in each
+// item of a line's list (RFC 9110 lets a list repeat it); nothing when they give none or differ.
+std::optional<std::uint64_t> ContentLength(std::string_view headers) {
+    std::optional<std::uint64_t> length;
+    for (std::string_view value : HeaderValues(headers, "Content-Length")) {
+        do {
+            const size_t comma = value.find(',');
+            const std::string_view item = Trim(value.substr(0, comma));
+            std::uint64_t number = 0;
+            if (item.empty() || item.size() > 18 || item.find_first_not_of("0123456789") != kNone) {
+                return std::nullopt;
+            }
+            for (const char c : item) {
+                number = number * 10 + static_cast<std::uint64_t>(c - '0');
+            }
+            if (length && *length != number) {
+                return std::nullopt;
+            }
+            length = number;
+            value.remove_prefix(comma == kNone ? value.size() : comma + 1);
+        } while (!value.empty());
+    }
+    return length;
+}
+
+// A line that has not ended after this many bytes is no line of framing: a header line, a
+// chunk-size line or a trailer of an answer that ends with its connection, if ever.
+constexpr size_t kLongestLine = 64 * 1024;
+
+}  // namespace
+
+std::optional<std::string_view> AnswerFraming::NextLine(std::string_view answer) {
+    const size_t lf = answer.find('\n', std::max(m_line, m_searched));
+    if (lf == kNone) {
+        m_searched = answer.size();
+        if (answer.size() - m_line > kLongestLine) {
+            m_part = Part::ToTheClose;
+        }
+        return std::nullopt;
+    }
+    const std::string_view line = WithoutLineEnd(answer.substr(m_line, lf - m_line));
+    m_line = lf + 1;
+    return line;
+}
+
+// The header section from m_message to `bodyStart` has come: how its body is framed.
+void AnswerFraming::EndHeaders(std::string_view answer, size_t bodyStart) {
+    const std::string_view headers = answer.substr(m_message, bodyStart - m_message);
+    const std::optional<int> status = StatusCode(headers);
+    if (!status) {
+        m_part = Part::ToTheClose;
+    } else if (IsInterim(status)) {
+        m_message = bodyStart;  // the final answer follows
+    } else if (*status == 204 || *status == 304) {
+        m_part = Part::Whole;
+    } else if (!HeaderValues(headers, "Transfer-Encoding").empty()) {
+        m_part = SaysChunked(headers) ? Part::ChunkSize : Part::ToTheClose;
+    } else if (const auto length = ContentLength(headers)) {
+        m_part = Part::Length;
+        m_end = bodyStart + *length;
+    } else {
+        m_part = Part::ToTheClose;
+    }
+}
+
+bool AnswerFraming::Whole(std::string_view answer) {
+    while (true) {
+        switch (m_part) {
+            case Part::Headers: {
+                const size_t start = m_line;
+                const auto line = NextLine(answer);
+                if (!line) {
+                    return false;
+                }
+                if (line->empty() && start != m_message) {
+                    EndHeaders(answer, m_line);
+                }
+                break;
+            }
+            case Part::ChunkSize: {
+                const auto line = NextLine(answer);
+                if (!line) {
+                    return false;
+                }
+                const auto size = ChunkSize(*line);
+                if (!size || *size > UINT64_MAX - m_line) {
+                    m_part = Part::ToTheClose;
+                } else if (*size == 0) {
+                    m_part = Part::Trailers;
+                } else {
+                    m_part = Part::ChunkEnd;
+                    m_line += static_cast<size_t>(*size);  // the data's end
+                }
+                break;
+            }
+            case Part::ChunkEnd: {
+                // After the chunk's data, an empty line.
+                if (answer.size() <= m_line) {
+                    return false;
+                }
+                const auto line = NextLine(answer);
+                if (!line) {
+                    return false;
+                }
+                m_part = line->empty() ? Part::ChunkSize : Part::ToTheClose;
+                break;
+            }
+            case Part::Trailers: {
+                const auto line = NextLine(answer);
+                if (!line) {
+                    return false;
+                }
+                if (line->empty()) {
+                    m_part = Part::Whole;
+                }
+                break;
+            }
+            case Part::Length:
+                return answer.size() >= m_end;
+            case Part::ToTheClose:
+                return false;
+            case Part::Whole:
+                return true;
+        }
+    }
 }
 
 }  // namespace quorvin

@@ -7,11 +7,18 @@
 // body. Header names are compared with ASCII case ignored; a line without a colon is no field.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace quorvin {
+
+// The status code of an answer's head ("HTTP/1.1 200 OK"); nothing when its first line is not
+// an HTTP status line.
+std::optional<int> StatusCode(std::string_view head);
 
 // The values of every header line named `name`, in the order they came: the text after the
 // colon up to the line's end, as sent (leading blanks included, the CR of the line end not).
@@ -37,5 +44,35 @@ bool SaysChunked(std::string_view answer);
 // is whole. De-chunking only removes bytes: the result is never longer than the answer, so the
 // answer's bound holds for it too. The bytes are moved within `answer`, never copied.
 std::string DechunkAnswer(std::string answer);
+
+// The answer without the interim answers (1xx but 101, "HTTP/1.1 100 Continue", "HTTP/1.1 103
+// Early Hints") that came before the final one: its header section and body are then the final
+// answer's. An answer cut short within an interim one is left as it came. The bytes are moved
+// within `answer`, never copied.
+std::string WithoutInterimAnswers(std::string answer);
+
+// Whether an answer has all come by its own framing, read as it grows: the final header section
+// (interim 1xx answers skipped), then a body of its Content-Length, a chunked body up to the end
+// of its trailers, or none after a 204 or 304. An answer framed in no such way (neither header,
+// another transfer coding, a Content-Length that does not parse or whose lines disagree) ends
+// only with the connection, and is never whole here. Each call looks only at the bytes that
+// came since the one before, so a long answer is read once.
+class AnswerFraming {
+public:
+    // `answer`: every byte that has come so far, the bytes of the call before at its start.
+    bool Whole(std::string_view answer);
+
+private:
+    enum class Part { Headers, ChunkSize, ChunkEnd, Trailers, Length, ToTheClose, Whole };
+    // The next whole line from m_line on, without its line end; nothing while it has not come.
+    std::optional<std::string_view> NextLine(std::string_view answer);
+    void EndHeaders(std::string_view answer, std::size_t bodyStart);
+
+    Part m_part = Part::Headers;
+    std::size_t m_message = 0;   // where the answer being read begins (after interim answers)
+    std::size_t m_line = 0;      // where the next line begins (ChunkEnd: the chunk data's end)
+    std::size_t m_searched = 0;  // how far no line end was found after m_line
+    std::uint64_t m_end = 0;     // Length: where the body ends
+};
 
 }  // namespace quorvin

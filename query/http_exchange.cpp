@@ -7,6 +7,7 @@
 #include "base/connection.h"
 #include "base/host_port.h"
 #include "base/text.h"
+#include "query/http_answer.h"
 #include "query/proxy_tunnel.h"
 
 namespace quorvin {
@@ -45,8 +46,10 @@ namespace {
 template <typename Stream>
 void SendAndRead(Stream& stream, std::string_view request, const TransferBounds& bounds,
                  const std::stop_token& stop, std::string& answer) {
-    const auto deadline = std::chrono::steady_clock::now() + bounds.read;
+    auto deadline = std::chrono::steady_clock::now() + bounds.read;
     stream.SendAll(request, deadline, stop);
+    AnswerFraming framing;
+    bool whole = false;
     std::array<char, 1024> piece;
     // The stop is looked at between every two reads: a site that sends without end keeps bytes
     // waiting, so the reading never has to wait, and must still end as soon as it is abandoned.
@@ -57,6 +60,11 @@ void SendAndRead(Stream& stream, std::string_view request, const TransferBounds&
             break;
         }
         answer.append(piece.data(), static_cast<size_t>(got));
+        if (!whole && framing.Whole(answer)) {
+            whole = true;
+            deadline =
+                std::min(deadline, std::chrono::steady_clock::now() + bounds.closeAfterWhole);
+        }
     }
 }
 

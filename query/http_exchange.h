@@ -29,6 +29,10 @@ struct TransferBounds {
     // Sending the request and reading the answer.
     std::chrono::milliseconds read{60'000};
     std::size_t answerBytes = 32u << 20;
+    // Once the answer is whole by its own framing, how long the server has to close the
+    // connection, as the request's "Connection: Close" asks; reading goes on until then, so
+    // that bytes past a Content-Length too short still arrive.
+    std::chrono::milliseconds closeAfterWhole{500};
 };
 
 struct TransferResult {
@@ -82,9 +86,10 @@ struct TransferTarget {
 // over TLS through a proxy asks it for a tunnel to host:port; over TLS makes the handshake; all
 // within the connect bound. Then sends every byte of `request` and reads in 1024-byte pieces
 // until the server closes, a receive fails, the read bound expires or the answer has reached
-// its bound. The socket is closed on every path. A stop asked for through `stop` ends the
-// transfer within a few milliseconds, whatever the server does, a server that sends without
-// end or never answers the handshake included. `connected`, when given, is called once the
+// its bound; a server that keeps the connection open once the answer is whole (AnswerFraming)
+// is left after `closeAfterWhole`. The socket is closed on every path. A stop asked for through
+// `stop` ends the transfer within a few milliseconds, whatever the server does, a server that sends
+// without end or never answers the handshake included. `connected`, when given, is called once the
 // connection is made (through a proxy, once its tunnel is open), before anything is sent.
 TransferResult Transfer(const TransferTarget& target, std::string_view request,
                         const TransferBounds& bounds, const std::stop_token& stop = {},

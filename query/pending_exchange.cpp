@@ -30,9 +30,11 @@ PendingExchange::PendingExchange(TransferTarget target, std::string request, Tra
         Outcome outcome{
             Transfer(target, request, bounds, stop, [&shared] { shared->connected = true; }), {}};
         if (outcome.transfer.outcome == TransferResult::Outcome::Answered) {
-            // Chunk-size lines never reach the decoding, nor the markers looked for in the text.
-            std::optional<std::string> answer =
-                DecodeCp936(DechunkAnswer(std::exchange(outcome.transfer.answer, {})), stop);
+            // Interim answers and chunk-size lines never reach the decoding, nor the markers and
+            // header lines looked for in the text.
+            std::optional<std::string> answer = DecodeCp936(
+                DechunkAnswer(WithoutInterimAnswers(std::exchange(outcome.transfer.answer, {}))),
+                stop);
             if (!answer || stop.stop_requested()) {
                 return;  // abandoned: nobody waits for the outcome
             }

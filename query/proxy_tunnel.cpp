@@ -1,8 +1,6 @@
 #include "query/proxy_tunnel.h"
 
-#include <charconv>
-
-#include "base/text.h"
+#include "query/http_answer.h"
 
 namespace quorvin {
 namespace {
@@ -19,21 +17,6 @@ std::string ConnectRequest(std::string_view authority) {
     std::string request = "CONNECT ";
     request.append(authority).append(" HTTP/1.1\r\nHost: ").append(authority).append("\r\n\r\n");
     return request;
-}
-
-std::optional<int> StatusCode(std::string_view head) {
-    const std::string_view line = FirstLine(head);
-    const std::size_t blank = line.find(' ');
-    if (!line.starts_with("HTTP/") || blank == std::string_view::npos || line.size() < blank + 4) {
-        return std::nullopt;
-    }
-    const std::string_view digits = line.substr(blank + 1, 3);
-    int code = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), code);
-    if (error != std::errc{} || end != digits.data() + digits.size() || code < 100) {
-        return std::nullopt;
-    }
-    return code;
 }
 
 TunnelOutcome OpenTunnel(platform::TcpSocket& socket, std::string_view authority,

@@ -25,10 +25,6 @@ struct TunnelOutcome {
 // brackets): "CONNECT authority HTTP/1.1", then "Host: authority" and an empty line.
 std::string ConnectRequest(std::string_view authority);
 
-// The status code of an answer's head ("HTTP/1.1 200 Connection established"); nothing when its
-// first line is not an HTTP status line.
-std::optional<int> StatusCode(std::string_view head);
-
 // Sends the CONNECT request for `authority` and reads the proxy's answer up to the empty line
 // that ends its head, byte by byte so that nothing after it is taken from the socket, at most
 // 16 KiB of it, within `deadline`. A proxy that closes or sends more head than that refuses.

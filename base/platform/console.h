@@ -36,7 +36,8 @@ InputRead ReadInput(char* buffer, std::size_t size);
 
 // Once the user interrupts the program (Ctrl+C; on POSIX also SIGTERM and SIGHUP), calls
 // `beforeEnding` on a thread of its own and then ends the program as the interruption would
-// have ended it. Call it before any other thread starts.
+// have ended it, even when the program's own end comes meanwhile: its exit then waits for that.
+// Call it before any other thread starts.
 void WhenInterrupted(std::function<void()> beforeEnding);
 
 // The program's arguments after its name, as UTF-8. On Windows they come from the program's

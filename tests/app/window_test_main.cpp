@@ -1,5 +1,6 @@
 // The window tests share one application object, made after GoogleTest has read its flags so
-// that listing the tests needs no display, one watcher of the message boxes they do not expect,
+// that listing the tests needs no display, in a process whose heap hands large blocks back as
+// the program's does, one watcher of the message boxes they do not expect,
 // and a runtime folder of their own, so that the windows of test programs running beside them
 // are not taken for other copies of Quorvin.
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <filesystem>
 
 #include "app/application.h"
+#include "base/platform/memory.h"
 #include "tests/app/unexpected_boxes.h"
 #include "tests/support/temporary_folder.h"
 
@@ -19,6 +21,7 @@ int main(int argc, char** argv) {
     const quorvin::testing::TemporaryFolder runtime;
     std::filesystem::permissions(runtime.Path(), std::filesystem::perms::owner_all);
     ::setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1);
+    quorvin::platform::ReturnLargeBlocks();
     quorvin::app::Application application(argc, argv);
     // Tests close windows; that must not end the event loops of later tests' message boxes.
     application.setQuitOnLastWindowClosed(false);

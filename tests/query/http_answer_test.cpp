@@ -1,4 +1,5 @@
-// Answers read as pure functions on their bytes: header fields, and chunked bodies de-chunked.
+// Answers read as pure functions on their bytes: header fields, chunked bodies de-chunked, and
+// whether an answer has all come by its own framing.
 #include "query/http_answer.h"
 
 #include <gmock/gmock.h>
@@ -116,6 +117,15 @@ TEST(HttpAnswer, AChunkedAnswerCutAnywhereGivesAStartOfItsPage) {
     }
 }
 
+TEST(HttpAnswer, StatusCodeIsReadFromAStatusLineOnly) {
+    EXPECT_EQ(StatusCode("HTTP/1.1 200 Connection established\r\n\r\n"), 200);
+    EXPECT_EQ(StatusCode("HTTP/1.0 403 Forbidden\r\nServer: x\r\n\r\n"), 403);
+    EXPECT_EQ(StatusCode("HTTP/1.1 407\r\n\r\n"), 407);
+    EXPECT_EQ(StatusCode("SSH-2.0-OpenSSH\r\n"), std::nullopt);
+    EXPECT_EQ(StatusCode("HTTP/1.1 2x0 OK\r\n"), std::nullopt);
+    EXPECT_EQ(StatusCode(""), std::nullopt);
+}
+
 TEST(HttpAnswer, HeaderValuesComeFromTheHeaderSectionOnlyInTheirOrder) {
     const std::string answer =
         "HTTP/1.1 200 OK\r\nSet-Cookie: a=1\r\nX-Other: x\r\nset-cookie:b=2\nSET-COOKIE:  c\r\n"
@@ -144,6 +154,89 @@ TEST(HttpAnswer, SaysChunkedForTheOneCodingChunkedOnly) {
     for (const auto& c : cases) {
         EXPECT_EQ(SaysChunked(c.answer), c.chunked) << c.answer;
     }
+}
+
+struct FramingCase {
+    const char* name;
+    std::string answer;
+    // How many of its first bytes make it whole by its framing; npos: it ends with the connection.
+    size_t wholeAt;
+};
+
+void PrintTo(const FramingCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class FramingCases : public ::testing::TestWithParam<FramingCase> {};
+
+// Fed as it would arrive, a byte at a time, and at once to a framing of its own.
+TEST_P(FramingCases, IsWholeOnceItsLastByteHasCome) {
+    const FramingCase& c = GetParam();
+    AnswerFraming framing;
+    for (size_t size = 1; size <= c.answer.size(); ++size) {
+        ASSERT_EQ(framing.Whole(std::string_view(c.answer).substr(0, size)), size >= c.wholeAt)
+            << "after " << size << " bytes";
+    }
+    EXPECT_EQ(AnswerFraming().Whole(c.answer), c.answer.size() >= c.wholeAt);
+}
+
+constexpr size_t kNever = std::string::npos;
+const std::string kHeadOfFive = "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\n";
+const std::string kChunked = kHead + "5;name=value\r\nhello\r\n3\r\n, w\r\n0\r\nX-Sum: 1\r\n\r\n";
+const std::string kEarlyHints = "HTTP/1.1 103 Early Hints\r\nLink: </a.css>\r\n\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    HttpAnswer, FramingCases,
+    ::testing::Values(
+        FramingCase{"content length", kHeadOfFive + "hello", kHeadOfFive.size() + 5},
+        FramingCase{"bytes past the content length", kHeadOfFive + "hello world",
+                    kHeadOfFive.size() + 5},
+        FramingCase{"empty body", "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n", 38},
+        FramingCase{"lines ended by LF, names in any case",
+                    "HTTP/1.1 200 OK\ncontent-LENGTH:  2 \n\nok", 39},
+        FramingCase{"a repeated length", "HTTP/1.1 200 OK\r\nContent-Length: 2, 2\r\n\r\nok", 43},
+        FramingCase{"chunked, with an extension and a trailer", kChunked, kChunked.size()},
+        FramingCase{"chunked, its length ignored",
+                    "HTTP/1.1 200 OK\r\nContent-Length: 1\r\nTransfer-Encoding: chunked\r\n\r\n"
+                    "2\r\nok\r\n0\r\n\r\n",
+                    78},
+        FramingCase{"chunk lines ended by LF", kLfOnly + "2\nok\n0\n\n", kLfOnly.size() + 8},
+        FramingCase{"an interim answer before the final one", kEarlyHints + kHeadOfFive + "hello",
+                    kEarlyHints.size() + kHeadOfFive.size() + 5},
+        FramingCase{"no content", "HTTP/1.1 204 No Content\r\nContent-Length: 9\r\n\r\n", 46},
+        FramingCase{"not modified", "HTTP/1.1 304 Not Modified\r\n\r\n", 29},
+        FramingCase{"neither length nor chunks", "HTTP/1.1 200 OK\r\n\r\nhello", kNever},
+        FramingCase{"another coding", kGzip + "2\r\nok\r\n0\r\n\r\n", kNever},
+        FramingCase{"lengths that differ",
+                    "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nContent-Length: 3\r\n\r\nokk", kNever},
+        FramingCase{"a length that is no number", "HTTP/1.1 200 OK\r\nContent-Length: 2x\r\n\r\nok",
+                    kNever},
+        FramingCase{"a chunk size that is no number", kHead + "zz\r\nok\r\n0\r\n\r\n", kNever},
+        FramingCase{"chunk data longer than its size", kHead + "1\r\nok\r\n0\r\n\r\n", kNever},
+        FramingCase{"no status line", "hello\r\nContent-Length: 0\r\n\r\n", kNever}),
+    testing::CaseName());
+
+TEST(HttpAnswer, InterimAnswersBeforeTheFinalOneAreDropped) {
+    const std::string last = kHeadOfFive + "hello";
+    EXPECT_EQ(WithoutInterimAnswers("HTTP/1.1 100 Continue\r\n\r\n" + kEarlyHints + last), last);
+    EXPECT_EQ(WithoutInterimAnswers("HTTP/1.1 100 Continue\n\n" + last), last);
+    EXPECT_EQ(WithoutInterimAnswers(last), last);
+    const std::string switching = "HTTP/1.1 101 Switching Protocols\r\n\r\n" + last;
+    EXPECT_EQ(WithoutInterimAnswers(switching), switching);
+    const std::string cutShort = "HTTP/1.1 100 Continue\r\nX: 1\r\n";
+    EXPECT_EQ(WithoutInterimAnswers(cutShort), cutShort);
+    EXPECT_EQ(WithoutInterimAnswers("body"), "body");
+}
+
+TEST(HttpAnswer, AnAnswerCutShortIsNotWhole) {
+    EXPECT_FALSE(AnswerFraming().Whole(kHeadOfFive + "hell"));
+    EXPECT_FALSE(AnswerFraming().Whole(kChunked.substr(0, kChunked.size() - 2)));
+    EXPECT_FALSE(AnswerFraming().Whole("HTTP/1.1 200 OK\r\nContent-Length: 5\r\n"));
+    // A header line that never ends is no framing: the answer ends with the connection.
+    AnswerFraming framing;
+    const std::string endless = "HTTP/1.1 200 OK\r\nX: " + std::string(200'000, 'x');
+    EXPECT_FALSE(framing.Whole(endless));
+    EXPECT_FALSE(framing.Whole(endless + "\r\nContent-Length: 0\r\n\r\n"));
 }
 
 }  // namespace

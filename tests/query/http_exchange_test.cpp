@@ -80,6 +80,26 @@ TEST(Transfer, TheReadBoundEndsTheReadingWithWhatArrived) {
     EXPECT_EQ(result.answer, "HTTP/1.1 200 OK\r\n\r\npartial");
 }
 
+TEST(Transfer, AServerThatKeepsTheConnectionOnceTheAnswerIsWholeIsLeft) {
+    const std::string whole = "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello";
+    Reply kept{whole};
+    kept.holdOpen = true;  // until the client closes, or 20 s
+    LoopbackServer server({kept});
+    const auto result = Transfer({"127.0.0.1", server.Port()}, "GET / HTTP/1.1\r\n\r\n", {2s, 30s});
+    EXPECT_EQ(result.outcome, Outcome::Answered);
+    EXPECT_EQ(result.answer, whole);
+    EXPECT_TRUE(server.ClosedByClient(0, 10s));  // it was the client that left
+}
+
+TEST(Transfer, BytesPastAContentLengthTooShortStillArriveBeforeTheClose) {
+    Reply sloppy{"HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nhello"};
+    sloppy.pieceSize = 1;
+    sloppy.pieceDelay = 5ms;
+    LoopbackServer server({sloppy});
+    EXPECT_EQ(Transfer({"127.0.0.1", server.Port()}, "GET / HTTP/1.1\r\n\r\n", kBounds).answer,
+              sloppy.bytes);
+}
+
 TEST(Transfer, ReadingStopsAtTheAnswersBound) {
     LoopbackServer server({Reply{std::string(3'000'000, 'y')}});
     const auto result =

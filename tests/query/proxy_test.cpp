@@ -131,15 +131,9 @@ TEST(Proxy, TheOneConfigIniNamesWinsWhateverTheSystemSays) {
     EXPECT_EQ(ProxyFor(kPlain, configured, Environment("", "", "*")), configured);
 }
 
-TEST(ProxyTunnel, AsksForTheHostAndReadsTheStatusCode) {
+TEST(ProxyTunnel, AsksForTheHost) {
     EXPECT_EQ(ConnectRequest("q.test:443"),
               "CONNECT q.test:443 HTTP/1.1\r\nHost: q.test:443\r\n\r\n");
-    EXPECT_EQ(StatusCode("HTTP/1.1 200 Connection established\r\n\r\n"), 200);
-    EXPECT_EQ(StatusCode("HTTP/1.0 403 Forbidden\r\nServer: x\r\n\r\n"), 403);
-    EXPECT_EQ(StatusCode("HTTP/1.1 407\r\n\r\n"), 407);
-    EXPECT_EQ(StatusCode("SSH-2.0-OpenSSH\r\n"), std::nullopt);
-    EXPECT_EQ(StatusCode("HTTP/1.1 2x0 OK\r\n"), std::nullopt);
-    EXPECT_EQ(StatusCode(""), std::nullopt);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Whole queries against answers shaped as real servers send them: chunked in small pieces,
-// header names in lower case, more than one cookie. The rows are those of the plain answers, and
-// the requests are the described ones, but for the cookie line carrying every cookie.
+// header names in lower case, after an interim answer, more than one cookie. The rows are those of
+// the plain answers, and the requests are the described ones, but for the cookie line carrying
+// every cookie.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -99,6 +100,10 @@ TEST_F(RealServerTest, AnswersShapedAsRealServersSendThemGiveTheDescribedRequest
         {"header names in lower case", testing::LowerCaseHeaderNames},
         {"both",
          [](std::string answer) { return InSmallChunks(testing::LowerCaseHeaderNames(answer)); }},
+        {"chunked after an interim answer",
+         [](std::string answer) {
+             return "HTTP/1.1 100 Continue\r\n\r\n" + InSmallChunks(answer);
+         }},
     };
     for (const auto& s : shapes) {
         SCOPED_TRACE(s.name);

@@ -6,7 +6,10 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <cstdlib>
 #include <thread>
 
 namespace quorvin::platform {
@@ -23,6 +26,17 @@ sigset_t InterruptSignals() {
     sigaddset(&signals, SIGTERM);
     sigaddset(&signals, SIGHUP);
     return signals;
+}
+
+std::atomic<bool> interrupted{false};
+
+// At the program's exit: an interruption under way ends the program within the few seconds
+// that `beforeEnding` may take, so that the program ends by its signal and not with a status of
+// its own.
+void AwaitInterruption() {
+    if (interrupted) {
+        std::this_thread::sleep_for(std::chrono::seconds(10));
+    }
 }
 
 }  // namespace
@@ -72,11 +86,13 @@ InputRead ReadInput(char* buffer, std::size_t size) {
 void WhenInterrupted(std::function<void()> beforeEnding) {
     const sigset_t signals = InterruptSignals();
     ::pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    std::atexit(AwaitInterruption);
     std::thread([signals, beforeEnding = std::move(beforeEnding)] {
         int signal = 0;
         if (::sigwait(&signals, &signal) != 0) {
             return;
         }
+        interrupted = true;
         beforeEnding();
         ::signal(signal, SIG_DFL);
         sigset_t one;

@@ -7,6 +7,8 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdlib>
 #include <string>
 
 #include "base/platform/windows/wide_text.h"
@@ -93,12 +95,24 @@ std::function<void()>& BeforeEnding() {
     return beforeEnding;
 }
 
+std::atomic<bool> interrupted{false};
+
 // Runs on a thread of its own; the handler after it (the system's) then ends the program.
 BOOL WINAPI OnConsoleEvent(DWORD event) {
     if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT || event == CTRL_CLOSE_EVENT) {
+        interrupted = true;
         BeforeEnding()();
     }
     return FALSE;
+}
+
+// At the program's exit: an interruption under way ends the program within the few seconds
+// that `beforeEnding` may take, so that the program ends with the interruption's status and not
+// with a status of its own.
+void AwaitInterruption() {
+    if (interrupted) {
+        ::Sleep(10'000);
+    }
 }
 
 }  // namespace
@@ -147,6 +161,7 @@ InputRead ReadInput(char* buffer, std::size_t size) {
 
 void WhenInterrupted(std::function<void()> beforeEnding) {
     BeforeEnding() = std::move(beforeEnding);
+    std::atexit(AwaitInterruption);
     ::SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
 }
 
