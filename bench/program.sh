@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The whole program: start-up to the first shown window beside a bare Qt window of the same size
-# (hyperfine); the idle CPU use of a running quorvin over 10 s, from the scheduler's statistics
-# of the process (/proc/PID/schedstat: nanoseconds on a CPU), left alone, after a finished query
-# and after a halted one; its CPU and its memory while the site refuses every connection; and
-# how soon it ends when closed during an exchange.
+# and a plain replica of the window in Qt alone, all its controls or one label (hyperfine); the
+# idle CPU use of a running quorvin over 10 s, from the scheduler's statistics of the process
+# (/proc/PID/schedstat: nanoseconds on a CPU), left alone, after a finished query and after a
+# halted one; its CPU and its memory while the site refuses every connection; and how soon it
+# ends when closed during an exchange.
 # Usage: bench/program.sh [BUILD_DIR]   (default build/bench; QT_QPA_PLATFORM defaults to offscreen)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -11,9 +12,10 @@ build=${1:-build/bench}
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 
 cmake --build "$build" --target quorvin quorvin-startup-probe quorvin-bare-window-probe \
-    quorvin-query-probe quorvin-standin-site >/dev/null
+    quorvin-reference-window-probe quorvin-query-probe quorvin-standin-site >/dev/null
 probe="$build/bench/quorvin-startup-probe"
 bare="$build/bench/quorvin-bare-window-probe"
+reference="$build/bench/quorvin-reference-window-probe"
 query="$build/bench/quorvin-query-probe"
 
 pids=()
@@ -32,6 +34,8 @@ fi
 echo "== start-up to the first shown window ($QT_QPA_PLATFORM)"
 hyperfine --warmup 3 --runs 30 -N --export-markdown "$build/startup.md" \
     -n "bare Qt window" "$bare" \
+    -n "one Chinese label" "$reference --label" \
+    -n "plain replica" "$reference" \
     -n "Quorvin window" "$probe"
 
 # CPU time of process $1 over 10 s, once it has been left alone for 12 s (past the text cursor's

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The Windows program under Wine: start-up to the first shown window beside a bare Win32
-# window of the same size in a program of its own (hyperfine; both include starting a Wine
+# window of the same size in a program of its own and a plain replica of the window with
+# Windows' own controls, all of them or one label (hyperfine; each includes starting a Wine
 # process), the idle CPU of a running quorvin.exe over 10 s, and its CPU over 30 s while the
 # site refuses every connection, from the scheduler's statistics of its process and of the
 # prefix's wineserver (/proc/PID/schedstat: nanoseconds on a CPU); and the longest stall of its
@@ -19,10 +20,13 @@ trap './scripts/wine-session stop "$build"' EXIT
 run="$build/wine-run"
 probe="$build/bench/quorvin-startup-probe.exe"
 bare="$build/bench/quorvin-bare-window-probe.exe"
+reference="$build/bench/quorvin-reference-window-probe.exe"
 
 echo "== start-up to the first shown window (Wine)"
 hyperfine --warmup 3 --runs 30 -N --export-markdown "$build/startup.md" \
     -n "bare Win32 window" "$run $bare" \
+    -n "one Chinese label" "$run $reference --label" \
+    -n "plain replica" "$run $reference" \
     -n "Quorvin window" "$run $probe"
 
 workdir=$(mktemp -d)

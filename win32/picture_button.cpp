@@ -9,6 +9,7 @@ namespace quorvin::win32 {
 namespace {
 
 constexpr wchar_t kHot[] = L"Quorvin.Hot";  // set while the mouse is over the button
+constexpr wchar_t kTip[] = L"Quorvin.Tip";  // the button's tooltip, once made
 
 void Clicked(HWND button) {
     ::SendMessageW(::GetParent(button), WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(button), BN_CLICKED),
@@ -27,6 +28,22 @@ void SetHot(HWND button, bool hot) {
         ::RemovePropW(button, kHot);
     }
     ::InvalidateRect(button, nullptr, TRUE);
+}
+
+// The tooltip, its name, is made when the pointer first moves over the button (a tooltip made
+// with the window costs its start 1.4 ms under Wine); it watches the button's mouse messages
+// from then on, and of this first one it is told.
+void MakeTipAtFirstMove(HWND button, WPARAM wParam, LPARAM lParam) {
+    if (::GetPropW(button, kTip) != nullptr) {
+        return;
+    }
+    wchar_t name[64] = L"";
+    ::GetWindowTextW(button, name, 64);
+    const HWND tip = MakeTooltip(::GetParent(button), button, name);
+    ::SetPropW(button, kTip, tip);
+    MSG move{button, WM_MOUSEMOVE, wParam, lParam, static_cast<DWORD>(::GetMessageTime()), {}};
+    ::GetCursorPos(&move.pt);
+    ::SendMessageW(tip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&move));
 }
 
 // The mouse is handled here rather than by the button itself, which would take the focus.
@@ -51,6 +68,7 @@ LRESULT CALLBACK PictureButtonProc(HWND button, UINT message, WPARAM wParam, LPA
             }
             return 0;
         case WM_MOUSEMOVE:
+            MakeTipAtFirstMove(button, wParam, lParam);
             SetHot(button, true);
             return 0;
         case WM_MOUSELEAVE:
@@ -67,6 +85,7 @@ LRESULT CALLBACK PictureButtonProc(HWND button, UINT message, WPARAM wParam, LPA
             return 0;
         case WM_NCDESTROY:
             ::RemovePropW(button, kHot);
+            ::RemovePropW(button, kTip);
             break;
     }
     return CallOwnProc(button, message, wParam, lParam);
@@ -74,13 +93,12 @@ LRESULT CALLBACK PictureButtonProc(HWND button, UINT message, WPARAM wParam, LPA
 
 }  // namespace
 
-HWND CreatePictureButton(HWND parent, int id, const wchar_t* name) {
+HWND CreatePictureButton(HWND parent, int id, const wchar_t* name, const form::Rect& place) {
     const HWND button = ::CreateWindowExW(
-        0, WC_BUTTONW, name, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | BS_OWNERDRAW, 0, 0, 0, 0,
-        parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ::GetModuleHandleW(nullptr),
-        nullptr);
+        0, WC_BUTTONW, name, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | BS_OWNERDRAW, place.left,
+        place.top, place.width, place.height, parent,
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ::GetModuleHandleW(nullptr), nullptr);
     Subclass(button, PictureButtonProc);
-    MakeTooltip(parent, button, name);
     return button;
 }
 

@@ -6,9 +6,12 @@
 
 #include <windows.h>
 
+#include "form/form_layout.h"
+
 namespace quorvin::win32 {
 
-HWND CreatePictureButton(HWND parent, int id, const wchar_t* name);
+// Made at `place`.
+HWND CreatePictureButton(HWND parent, int id, const wchar_t* name, const form::Rect& place);
 
 // Draws the button (from the parent's WM_DRAWITEM) with `picture` centred, `side` pixels.
 void DrawPictureButton(const DRAWITEMSTRUCT& item, HICON picture, int side);

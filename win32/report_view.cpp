@@ -44,24 +44,8 @@ LRESULT CALLBACK ReportViewProc(HWND view, UINT message, WPARAM wParam, LPARAM l
     return result;
 }
 
-}  // namespace
-
-HWND CreateReportView(HWND parent, int id, HFONT font) {
-    const HWND view =
-        ::CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
-                          WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS | LVS_REPORT |
-                              LVS_SINGLESEL | LVS_EDITLABELS | LVS_SHOWSELALWAYS,
-                          0, 0, 0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                          ::GetModuleHandleW(nullptr), nullptr);
-    ::SendMessageW(view, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    ListView_SetExtendedListViewStyle(view,
-                                      LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT | LVS_EX_FLATSB);
-    Subclass(view, ReportViewProc);
-    AddCellTips(view);
-    return view;
-}
-
-void AddReportColumns(HWND view, const ColumnCaptions& captions) {
+// The columns, each with its share of the client width and its alignment.
+void AddColumns(HWND view, const ColumnCaptions& captions) {
     const int width = ClientWidth(view);
     for (int column = 0; column < static_cast<int>(captions.size()); ++column) {
         std::wstring caption = ToWide(captions[static_cast<std::size_t>(column)]);
@@ -74,6 +58,25 @@ void AddReportColumns(HWND view, const ColumnCaptions& captions) {
         info.iSubItem = column;
         ListView_InsertColumn(view, column, &info);
     }
+}
+
+}  // namespace
+
+HWND CreateReportView(HWND parent, int id, HFONT font, const ColumnCaptions& captions,
+                      const form::Rect& place) {
+    const HWND view = ::CreateWindowExW(
+        WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
+        WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS | LVS_REPORT | LVS_SINGLESEL |
+            LVS_EDITLABELS | LVS_SHOWSELALWAYS,
+        place.left, place.top, place.width, place.height, parent,
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ::GetModuleHandleW(nullptr), nullptr);
+    ::SendMessageW(view, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    ListView_SetExtendedListViewStyle(view,
+                                      LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT | LVS_EX_FLATSB);
+    Subclass(view, ReportViewProc);
+    AddCellTips(view);
+    AddColumns(view, captions);
+    return view;
 }
 
 int AddReportRow(HWND view) {

@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "form/form_layout.h"
 #include "form/form_texts.h"
 
 namespace quorvin::win32 {
 
-// Makes the list view in `font`, without columns.
-HWND CreateReportView(HWND parent, int id, HFONT font);
-// Adds the columns, each with its share of the client width and its alignment. Added once the
-// view has its size, no width has to be set twice.
-void AddReportColumns(HWND view, const ColumnCaptions& captions);
+// Makes the list view at `place` in `font`, with its columns, each with its share of the
+// client width and its alignment: made at its size, no width has to be set twice.
+HWND CreateReportView(HWND parent, int id, HFONT font, const ColumnCaptions& captions,
+                      const form::Rect& place);
 
 // Adds an empty row at the end and returns its index.
 int AddReportRow(HWND view);

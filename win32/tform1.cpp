@@ -11,7 +11,6 @@
 #include "win32/dpi.h"
 #include "win32/log_pane.h"
 #include "win32/picture_button.h"
-#include "win32/resource.h"
 #include "win32/subclass.h"
 #include "win32/wide_text.h"
 
@@ -21,8 +20,9 @@ namespace {
 constexpr wchar_t kClassName[] = L"QuorvinTForm1";
 constexpr UINT kCopyCommand = 1;
 
-// The window class of TForm1, registered once: the face colour of buttons, the program's icon,
-// and a whole repaint when the size changes, as the controls follow both edges.
+// The window class of TForm1, registered once: the face colour of buttons and a whole repaint
+// when the size changes, as the controls follow both edges. It has no icon: the window is given
+// its two, big and small, at its DPI as it is made (ApplyDpi).
 void RegisterFormClass(WNDPROC procedure) {
     static const bool registered = [procedure] {
         WNDCLASSEXW info{};
@@ -30,7 +30,6 @@ void RegisterFormClass(WNDPROC procedure) {
         info.style = CS_HREDRAW | CS_VREDRAW;
         info.lpfnWndProc = procedure;
         info.hInstance = ::GetModuleHandleW(nullptr);
-        info.hIcon = ::LoadIconW(info.hInstance, MAKEINTRESOURCEW(IDI_QUORVIN));
         info.hCursor = ::LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
         info.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
         info.lpszClassName = kClassName;

@@ -3,6 +3,8 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+
 #include "form/form_layout.h"
 #include "form/form_texts.h"
 #include "query/provinces.h"
@@ -25,12 +27,53 @@ using namespace form;
 constexpr int kGroupCaption = 14;
 constexpr int kGroupFrame = 2;
 
+// Where each control goes in a client area of a size at a DPI.
+struct Places {
+    Rect statusBar1, groupBox1, comboBox1, edit1, edit2, speedButton1, label1, label2, groupBox2,
+        listView1, listView2, listView3, memo1;
+};
+
+// The input group and the tables keep their heights, everything follows the width, and the
+// log takes what is left of the height. The labels are as large as their captions, `label1`
+// and `label2`.
+Places PlacesFor(int width, int height, int dpi, SIZE label1, SIZE label2) {
+    const auto s = [dpi](int pixels) { return Scaled(pixels, dpi); };
+    const auto scaled = [&](const Rect& r) {
+        return Rect{s(r.left), s(r.top), s(r.width), s(r.height)};
+    };
+    Places places{};
+    const int barTop = height - s(kStatusBarHeight);
+    places.statusBar1 = {0, barTop, width, s(kStatusBarHeight)};
+    places.groupBox1 = {0, 0, width, s(kInputGroupHeight)};
+    // The drop-down list opens below the field, ten items long.
+    places.comboBox1 = scaled(kComboBox1);
+    places.comboBox1.height += s(kComboBox1.height) * 10;
+    places.edit1 = scaled(kEdit1);
+    places.edit2 = scaled(kEdit2);
+    places.speedButton1 = scaled(kSpeedButton1);
+    places.label1 = {s(kLabel1Left), s(kLabel1Top), label1.cx, label1.cy};
+    places.label2 = {s(kLabel2Left), s(kLabel2Top), label2.cx, label2.cy};
+    const int groupTop = s(kInputGroupHeight);
+    places.groupBox2 = {0, groupTop, width, barTop - groupTop};
+    const int left = s(kGroupFrame);
+    const int inner = width - 2 * s(kGroupFrame);
+    int top = groupTop + s(kGroupCaption);
+    places.listView1 = {left, top, inner, s(kVehicleTableHeight)};
+    top += s(kVehicleTableHeight);
+    places.listView2 = {left, top, inner, s(kTableHeight)};
+    top += s(kViolationPanelHeight);
+    places.listView3 = {left, top, inner, s(kTableHeight)};
+    top += s(kDetailPanelHeight);
+    places.memo1 = {left, top, inner, barTop - s(kGroupFrame) - top};
+    return places;
+}
+
 HWND MakeControl(HWND parent, int id, const wchar_t* kind, std::string_view text, DWORD style,
-                 DWORD exStyle = 0) {
-    return ::CreateWindowExW(exStyle, kind, ToWide(text).c_str(),
-                             WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | style, 0, 0, 0, 0, parent,
-                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                             ::GetModuleHandleW(nullptr), nullptr);
+                 const Rect& place, DWORD exStyle = 0) {
+    return ::CreateWindowExW(
+        exStyle, kind, ToWide(text).c_str(), WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | style,
+        place.left, place.top, place.width, place.height, parent,
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ::GetModuleHandleW(nullptr), nullptr);
 }
 
 void SetFont(HWND control, HFONT font) {
@@ -50,10 +93,11 @@ public:
     Placement(const Placement&) = delete;
     Placement& operator=(const Placement&) = delete;
 
-    void Place(HWND control, int left, int top, int width, int height) {
+    void Place(HWND control, const Rect& place) {
         if (m_positions != nullptr) {
-            m_positions = ::DeferWindowPos(m_positions, control, nullptr, left, top,
-                                           width < 0 ? 0 : width, height < 0 ? 0 : height,
+            // A window too small for a control leaves it no room rather than a negative size.
+            m_positions = ::DeferWindowPos(m_positions, control, nullptr, place.left, place.top,
+                                           std::max(place.width, 0), std::max(place.height, 0),
                                            SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
         }
     }
@@ -74,17 +118,23 @@ LRESULT CALLBACK GroupBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lPar
     return CallOwnProc(box, message, wParam, lParam);
 }
 
-// The extent of a label's caption in `font`.
-SIZE TextSize(HWND label, HFONT font) {
-    wchar_t text[128] = L"";
-    const int length = ::GetWindowTextW(label, text, 128);
-    const HDC dc = ::GetDC(label);
+// The extent of a caption in `font`, measured in the window's device context.
+SIZE TextSize(HWND window, std::string_view caption, HFONT font) {
+    const std::wstring text = ToWide(caption);
+    const HDC dc = ::GetDC(window);
     const HGDIOBJ old = ::SelectObject(dc, font);
     SIZE size{};
-    ::GetTextExtentPoint32W(dc, text, length, &size);
+    ::GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
     ::SelectObject(dc, old);
-    ::ReleaseDC(label, dc);
+    ::ReleaseDC(window, dc);
     return size;
+}
+
+// The status bar's three panels at `dpi`, the last reaching the bar's right end.
+void SetStatusParts(HWND bar, int dpi) {
+    const int parts[] = {Scaled(kCreditPanelWidth, dpi),
+                         Scaled(kCreditPanelWidth + kContactPanelWidth, dpi), -1};
+    ::SendMessageW(bar, SB_SETPARTS, 3, reinterpret_cast<LPARAM>(parts));
 }
 
 HICON LoadIconAt(int resource, int side) {
@@ -96,12 +146,19 @@ HICON LoadIconAt(int resource, int side) {
 
 // Made in tab order, which is the order of the siblings: the inputs, then the result area; the
 // button is passed by, and the frames come last so that they stay behind the rest. Each control
-// gets the font as it is made, before anything measures text in it: measuring in the system's
-// font first would cost a second measuring, and under Wine a search through the linked fonts.
-// The tables get their columns once they have their size.
+// is made at its place and size, with the font, before anything measures text in it: measuring
+// in the system's font first would cost a second measuring, and under Wine a search through the
+// linked fonts; and placing the controls afterwards would lay each out twice. The tables get
+// their columns as they are made, at their widths.
 void TForm1::CreateControls() {
-    ComboBox1 = MakeControl(m_window, id::ComboBox1, WC_COMBOBOXW, {},
-                            WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL);
+    RECT client{};
+    ::GetClientRect(m_window, &client);
+    const Places places =
+        PlacesFor(client.right, client.bottom, m_dpi, TextSize(m_window, kPlateLabel, m_font),
+                  TextSize(m_window, kEngineLabel, m_font));
+    ComboBox1 =
+        MakeControl(m_window, id::ComboBox1, WC_COMBOBOXW, {},
+                    WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL, places.comboBox1);
     SetFont(ComboBox1, m_font);
     for (const Province& province : kProvinces) {
         ::SendMessageW(ComboBox1, CB_ADDSTRING, 0,
@@ -109,45 +166,50 @@ void TForm1::CreateControls() {
     }
     ::SendMessageW(ComboBox1, CB_SETCURSEL, 0, 0);
     Edit1 = MakeControl(m_window, id::Edit1, WC_EDITW, {}, WS_TABSTOP | ES_AUTOHSCROLL,
-                        WS_EX_CLIENTEDGE);
+                        places.edit1, WS_EX_CLIENTEDGE);
     Edit2 = MakeControl(m_window, id::Edit2, WC_EDITW, {}, WS_TABSTOP | ES_AUTOHSCROLL,
-                        WS_EX_CLIENTEDGE);
-    ListView1 = CreateReportView(m_window, id::ListView1, m_font);
-    ListView2 = CreateReportView(m_window, id::ListView2, m_font);
-    ListView3 = CreateReportView(m_window, id::ListView3, m_font);
+                        places.edit2, WS_EX_CLIENTEDGE);
+    ListView1 =
+        CreateReportView(m_window, id::ListView1, m_font, kVehicleColumns, places.listView1);
+    ListView2 =
+        CreateReportView(m_window, id::ListView2, m_font, kViolationColumns, places.listView2);
+    ListView3 = CreateReportView(m_window, id::ListView3, m_font, kDetailColumns, places.listView3);
     // The log: no scroll bars, long lines wrap, and it holds more than the usual 32K.
-    Memo1 =
-        MakeControl(m_window, id::Memo1, WC_EDITW, {},
-                    WS_TABSTOP | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL, WS_EX_CLIENTEDGE);
+    Memo1 = MakeControl(m_window, id::Memo1, WC_EDITW, {},
+                        WS_TABSTOP | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL, places.memo1,
+                        WS_EX_CLIENTEDGE);
     ::SendMessageW(Memo1, EM_SETLIMITTEXT, 0, 0);
     for (HWND edit : {Edit1, Edit2, Memo1}) {
         SetFont(edit, m_font);
         Subclass(edit, &TForm1::EditProc);
     }
     m_log = std::make_unique<LogPane>(Memo1);
-    SpeedButton1 = CreatePictureButton(m_window, id::SpeedButton1, ToWide(kQueryButton).c_str());
-    Label1 = MakeControl(m_window, id::Label1, WC_STATICW, kPlateLabel, SS_LEFT | SS_NOPREFIX);
-    Label2 = MakeControl(m_window, id::Label2, WC_STATICW, kEngineLabel, SS_LEFT | SS_NOPREFIX);
+    SpeedButton1 = CreatePictureButton(m_window, id::SpeedButton1, ToWide(kQueryButton).c_str(),
+                                       places.speedButton1);
+    Label1 = MakeControl(m_window, id::Label1, WC_STATICW, kPlateLabel, SS_LEFT | SS_NOPREFIX,
+                         places.label1);
+    Label2 = MakeControl(m_window, id::Label2, WC_STATICW, kEngineLabel, SS_LEFT | SS_NOPREFIX,
+                         places.label2);
     // The status bar keeps the size it is given; it draws its size grip at its right end.
     StatusBar1 = MakeControl(m_window, id::StatusBar1, STATUSCLASSNAMEW, {},
-                             SBARS_SIZEGRIP | CCS_NORESIZE | CCS_NOPARENTALIGN | CCS_NODIVIDER);
-    const int parts[] = {kCreditPanelWidth, kCreditPanelWidth + kContactPanelWidth, -1};
-    ::SendMessageW(StatusBar1, SB_SETPARTS, 3, reinterpret_cast<LPARAM>(parts));
+                             SBARS_SIZEGRIP | CCS_NORESIZE | CCS_NOPARENTALIGN | CCS_NODIVIDER,
+                             places.statusBar1);
+    SetStatusParts(StatusBar1, m_dpi);
     ::SendMessageW(StatusBar1, SB_SETTEXTW, panel::Credit,
                    reinterpret_cast<LPARAM>((L"\t" + ToWide(kCreditPanel)).c_str()));
     ::SendMessageW(StatusBar1, SB_SETTEXTW, panel::Contact,
                    reinterpret_cast<LPARAM>((L"\t" + ToWide(kContactPanel)).c_str()));
-    GroupBox1 = MakeControl(m_window, id::GroupBox1, WC_BUTTONW, kInputGroup, BS_GROUPBOX);
-    GroupBox2 = MakeControl(m_window, id::GroupBox2, WC_BUTTONW, kResultGroup, BS_GROUPBOX);
+    GroupBox1 = MakeControl(m_window, id::GroupBox1, WC_BUTTONW, kInputGroup, BS_GROUPBOX,
+                            places.groupBox1);
+    GroupBox2 = MakeControl(m_window, id::GroupBox2, WC_BUTTONW, kResultGroup, BS_GROUPBOX,
+                            places.groupBox2);
     for (HWND control : {Label1, Label2, GroupBox1, GroupBox2}) {
         SetFont(control, m_font);
     }
     Subclass(GroupBox1, GroupBoxProc);
     Subclass(GroupBox2, GroupBoxProc);
-    Layout();
-    AddReportColumns(ListView1, kVehicleColumns);
-    AddReportColumns(ListView2, kViolationColumns);
-    AddReportColumns(ListView3, kDetailColumns);
+    m_laidOutSize = {client.right, client.bottom};
+    m_laidOutDpi = m_dpi;
 }
 
 // The font ("宋体", 12 pixels at 96 dpi), the pictures and the window's size for `dpi`, given to
@@ -187,14 +249,12 @@ void TForm1::ApplyDpi(int dpi) {
     ::InvalidateRect(m_window, nullptr, TRUE);
 }
 
-// The input group and the tables keep their heights, everything follows the width, and the
-// log takes what is left of the height. A size that did not change (as when the window is
-// first shown) leaves the controls where they are.
+// The controls' places for the client area's size (PlacesFor). A size that did not change (as
+// when the window is first shown) leaves the controls where they are.
 void TForm1::Layout() {
     if (StatusBar1 == nullptr) {
         return;
     }
-    const auto s = [this](int pixels) { return Scaled(pixels, m_dpi); };
     RECT client{};
     ::GetClientRect(m_window, &client);
     const int width = client.right;
@@ -204,40 +264,25 @@ void TForm1::Layout() {
     }
     m_laidOutSize = {width, height};
     m_laidOutDpi = m_dpi;
-    const int barTop = height - s(kStatusBarHeight);
-    const SIZE label1 = TextSize(Label1, m_font);
-    const SIZE label2 = TextSize(Label2, m_font);
+    const Places places = PlacesFor(width, height, m_dpi, TextSize(m_window, kPlateLabel, m_font),
+                                    TextSize(m_window, kEngineLabel, m_font));
     {
         Placement placement(13);
-        const auto place = [&](HWND control, const Rect& r) {
-            placement.Place(control, s(r.left), s(r.top), s(r.width), s(r.height));
-        };
-        placement.Place(StatusBar1, 0, barTop, width, s(kStatusBarHeight));
-        placement.Place(GroupBox1, 0, 0, width, s(kInputGroupHeight));
-        place(Edit1, kEdit1);
-        place(Edit2, kEdit2);
-        place(SpeedButton1, kSpeedButton1);
-        // The drop-down list opens below the field, ten items long.
-        placement.Place(ComboBox1, s(kComboBox1.left), s(kComboBox1.top), s(kComboBox1.width),
-                        s(kComboBox1.height) + s(kComboBox1.height) * 10);
-        placement.Place(Label1, s(kLabel1Left), s(kLabel1Top), label1.cx, label1.cy);
-        placement.Place(Label2, s(kLabel2Left), s(kLabel2Top), label2.cx, label2.cy);
-
-        const int groupTop = s(kInputGroupHeight);
-        placement.Place(GroupBox2, 0, groupTop, width, barTop - groupTop);
-        const int left = s(kGroupFrame);
-        const int inner = width - 2 * s(kGroupFrame);
-        int top = groupTop + s(kGroupCaption);
-        placement.Place(ListView1, left, top, inner, s(kVehicleTableHeight));
-        top += s(kVehicleTableHeight);
-        placement.Place(ListView2, left, top, inner, s(kTableHeight));
-        top += s(kViolationPanelHeight);
-        placement.Place(ListView3, left, top, inner, s(kTableHeight));
-        top += s(kDetailPanelHeight);
-        placement.Place(Memo1, left, top, inner, barTop - s(kGroupFrame) - top);
+        placement.Place(StatusBar1, places.statusBar1);
+        placement.Place(GroupBox1, places.groupBox1);
+        placement.Place(Edit1, places.edit1);
+        placement.Place(Edit2, places.edit2);
+        placement.Place(SpeedButton1, places.speedButton1);
+        placement.Place(ComboBox1, places.comboBox1);
+        placement.Place(Label1, places.label1);
+        placement.Place(Label2, places.label2);
+        placement.Place(GroupBox2, places.groupBox2);
+        placement.Place(ListView1, places.listView1);
+        placement.Place(ListView2, places.listView2);
+        placement.Place(ListView3, places.listView3);
+        placement.Place(Memo1, places.memo1);
     }
-    const int parts[] = {s(kCreditPanelWidth), s(kCreditPanelWidth + kContactPanelWidth), -1};
-    ::SendMessageW(StatusBar1, SB_SETPARTS, 3, reinterpret_cast<LPARAM>(parts));
+    SetStatusParts(StatusBar1, m_dpi);
     ::InvalidateRect(StatusBar1, nullptr, TRUE);
 }
 

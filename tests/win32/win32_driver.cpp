@@ -449,9 +449,11 @@ HWND Win32WindowDriver::TipOf(HWND owner, UINT_PTR id) {
     return search.tip;
 }
 
-// The text the control's tool has in the window's tooltips.
+// The text the control's tool has in the window's tooltips, once the pointer has moved over the
+// control, as a tooltip may be made at the first move.
 std::string Win32WindowDriver::Tooltip(Control control) {
     const HWND tool = Item(control);
+    ::SendMessageW(tool, WM_MOUSEMOVE, 0, MAKELPARAM(1, 1));
     const HWND tip = TipOf(Window(), reinterpret_cast<UINT_PTR>(tool));
     if (tip == nullptr) {
         return "";
