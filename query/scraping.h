@@ -27,7 +27,7 @@ HiddenFormValues ScrapeHiddenFormValues(std::string_view page);
 // answer's header section (see query/http_answer.h; a Set-Cookie in the body is no header),
 // each value up to its first ";" or line break and right-trimmed, joined by "; " in the order
 // the site sent them, duplicate names included. The first keeps whatever the site put before
-// its name ("Set-Cookie: A=1; Path=/" gives " A=1", so one cookie gives the described line
+// its name ("Set-Cookie: A=1; Path=/" gives " A=1", so one cookie gives the line
 // "Cookie:  A=1"); later ones lose their leading blanks. Blank values are left out. Empty when
 // there is no cookie. Never holds a line break.
 std::string ScrapeSessionCookie(std::string_view page);

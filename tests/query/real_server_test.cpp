@@ -1,7 +1,7 @@
 // Whole queries against answers shaped as real servers send them: chunked in small pieces,
-// header names in lower case, after an interim answer, more than one cookie. The rows are those of
-// the plain answers, and the requests are the described ones, but for the cookie line carrying
-// every cookie.
+// header names in lower case, after an interim answer, more than one cookie. The rows are those
+// of the plain answers, and the requests are the golden ones of tests/fixtures/requests, but for
+// the cookie line carrying every cookie.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -33,7 +33,7 @@ const std::string kPortalAnswer = "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n"
 const std::vector<std::string> kPages = {"vehicle_unprocessed.http", "violation_list.http",
                                          "violation_detail.http"};
 
-std::string DescribedRequest(int stage) {
+std::string GoldenRequest(int stage) {
     std::string golden = ReadFixture("requests/request" + std::to_string(stage) + ".http");
     golden = Replaced(golden, "@PORTAL_HOST@", site::kPortalHost);
     return Replaced(golden, "@QUERY_HOST@", site::kQueryHost);
@@ -90,7 +90,7 @@ protected:
     std::unique_ptr<RecordingView> view;  // of the last query
 };
 
-TEST_F(RealServerTest, AnswersShapedAsRealServersSendThemGiveTheDescribedRequestsAndRows) {
+TEST_F(RealServerTest, AnswersShapedAsRealServersSendThemGiveTheGoldenRequestsAndRows) {
     const struct {
         const char* name;
         std::function<std::string(std::string)> shape;
@@ -110,7 +110,7 @@ TEST_F(RealServerTest, AnswersShapedAsRealServersSendThemGiveTheDescribedRequest
         const auto requests = Query(FixturePages(), s.shape);
         ASSERT_THAT(requests, SizeIs(4));
         for (int stage = 0; stage < 4; ++stage) {
-            EXPECT_EQ(requests[stage], DescribedRequest(stage)) << "request " << stage;
+            EXPECT_EQ(requests[stage], GoldenRequest(stage)) << "request " << stage;
         }
         ExpectTheRows();
     }
@@ -124,7 +124,7 @@ TEST_F(RealServerTest, EveryCookieGoesBackOnTheOneCookieLine) {
     ASSERT_THAT(requests, SizeIs(4));
     for (int stage = 2; stage < 4; ++stage) {
         EXPECT_EQ(requests[stage],
-                  Replaced(DescribedRequest(stage), "\r\nCookie:  JSESSIONID=4F2A9C\r\n",
+                  Replaced(GoldenRequest(stage), "\r\nCookie:  JSESSIONID=4F2A9C\r\n",
                            "\r\nCookie:  LBROUTE=node1; JSESSIONID=4F2A9C\r\n"))
             << "request " << stage;
     }
