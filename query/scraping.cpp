@@ -192,7 +192,7 @@ std::string RedirectTarget(std::string_view answer) {
         status.substr(code + 1, 1) != "3") {
         return {};
     }
-    const std::vector<std::string_view> locations = HeaderValues(answer, "Location");
+    const std::vector<std::string> locations = HeaderValues(answer, "Location");
     return locations.empty() ? std::string() : std::string(Trim(locations.front()));
 }
 
