@@ -44,17 +44,29 @@ std::string HaltReason(const QueryRecord& record) {
             return halt.error;
         case QueryHalt::Cause::TlsFailed:
             return TlsReason(halt);
+        case QueryHalt::Cause::ProxyRefused:
+            return Message("the proxy {1} refused the connection to the site ({2})",
+                           {halt.proxy, std::to_string(halt.proxyStatus)});
         case QueryHalt::Cause::PageNotRecognised:
         case QueryHalt::Cause::None:
             break;
     }
     const std::string stage = StageName(halt.stage);
-    std::string reason =
-        halt.statusLine.empty()
-            ? Message("the site's answer to the {1} was not recognised (the site sent nothing)",
-                      {stage})
-            : Message("the site's answer to the {1} was not recognised ({2})",
-                      {stage, OneShortLine(halt.statusLine)});
+    const std::string status = OneShortLine(halt.statusLine);
+    std::string reason;
+    if (halt.answerEnd == AnswerEnd::TimedOut) {
+        reason = Message("the site stopped answering");
+    } else if (halt.statusLine.empty()) {
+        reason = Message("the site's answer to the {1} was not recognised (the site sent nothing)",
+                         {stage});
+    } else if (halt.answerEnd == AnswerEnd::CutShort) {
+        reason = Message("the site's answer to the {1} was cut short ({2})", {stage, status});
+    } else if (halt.answerEnd == AnswerEnd::TooLong) {
+        reason = Message("the site's answer to the {1} was longer than Quorvin reads ({2})",
+                         {stage, status});
+    } else {
+        reason = Message("the site's answer to the {1} was not recognised ({2})", {stage, status});
+    }
     if (!halt.location.empty()) {
         reason += Message("; the site moved it to {1}", {OneShortLine(halt.location)});
     }

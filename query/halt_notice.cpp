@@ -23,8 +23,22 @@ std::string_view PageName(Stage stage) {
     return "网站的回答";
 }
 
+// What was wrong with the answer: it stopped coming, was cut short, was too long, or was not
+// the page at all.
 std::string PageNotRecognised(const QueryHalt& halt) {
-    std::string text = "无法识别网站返回的" + std::string(PageName(halt.stage));
+    const std::string page(PageName(halt.stage));
+    std::string text;
+    if (halt.answerEnd == AnswerEnd::TimedOut) {
+        text = "网站不再应答，" + page + "未能在限定时间内传完";
+    } else if (halt.statusLine.empty()) {
+        return "无法识别网站返回的" + page + "（网站未返回任何内容）";
+    } else if (halt.answerEnd == AnswerEnd::CutShort) {
+        text = "网站返回的" + page + "不完整，连接已中断";
+    } else if (halt.answerEnd == AnswerEnd::TooLong) {
+        text = "网站返回的" + page + "过长，超出了可读取的大小";
+    } else {
+        text = "无法识别网站返回的" + page;
+    }
     if (halt.statusLine.empty()) {
         return text + "（网站未返回任何内容）";
     }
@@ -68,6 +82,9 @@ std::string HaltReasonText(const QueryHalt& halt, std::string_view host) {
             return "无法建立网络连接";
         case QueryHalt::Cause::TlsFailed:
             return TlsRefused(halt);
+        case QueryHalt::Cause::ProxyRefused:
+            return "代理服务器 " + OneShortLine(halt.proxy) + " 拒绝了到网站的连接（" +
+                   std::to_string(halt.proxyStatus) + "）";
         case QueryHalt::Cause::Error:
         case QueryHalt::Cause::None:
             break;

@@ -65,6 +65,9 @@ class AnswerFraming {
 public:
     // `answer`: every byte that has come so far, the bytes of the call before at its start.
     bool Whole(std::string_view answer);
+    // Whether the answer is framed by nothing but the end of its connection, as far as it has
+    // been read.
+    bool EndsWithConnection() const { return m_part == Part::ToTheClose; }
 
 private:
     enum class Part { Headers, ChunkSize, ChunkEnd, Trailers, Length, ToTheClose, Whole };

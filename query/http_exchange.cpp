@@ -42,10 +42,11 @@ TransferResult::Outcome OutcomeOf(Connection::Outcome connection) {
 
 namespace {
 
-// Sends the request and reads the answer over `stream` (the socket, or the TLS session over it).
+// Sends the request and reads the answer over `stream` (the socket, or the TLS session over it);
+// says how the reading ended.
 template <typename Stream>
-void SendAndRead(Stream& stream, std::string_view request, const TransferBounds& bounds,
-                 const std::stop_token& stop, std::string& answer) {
+AnswerEnd SendAndRead(Stream& stream, std::string_view request, const TransferBounds& bounds,
+                      const std::stop_token& stop, std::string& answer) {
     auto deadline = std::chrono::steady_clock::now() + bounds.read;
     stream.SendAll(request, deadline, stop);
     AnswerFraming framing;
@@ -56,6 +57,9 @@ void SendAndRead(Stream& stream, std::string_view request, const TransferBounds&
     while (answer.size() < bounds.answerBytes && !stop.stop_requested()) {
         const size_t room = std::min(piece.size(), bounds.answerBytes - answer.size());
         const auto got = stream.Receive(std::span(piece.data(), room), deadline, stop);
+        if (got == 0 && framing.EndsWithConnection()) {
+            return AnswerEnd::Whole;
+        }
         if (got <= 0) {
             break;
         }
@@ -66,6 +70,13 @@ void SendAndRead(Stream& stream, std::string_view request, const TransferBounds&
                 std::min(deadline, std::chrono::steady_clock::now() + bounds.closeAfterWhole);
         }
     }
+    if (whole) {
+        return AnswerEnd::Whole;
+    }
+    if (answer.size() >= bounds.answerBytes) {
+        return AnswerEnd::TooLong;
+    }
+    return std::chrono::steady_clock::now() >= deadline ? AnswerEnd::TimedOut : AnswerEnd::CutShort;
 }
 
 // Asks the proxy on `socket` for a tunnel to the target's host; false, with the outcome set,
@@ -109,7 +120,7 @@ TransferResult Transfer(const TransferTarget& target, std::string_view request,
     platform::TcpSocket& socket = *connection.socket;
     if (!target.tls) {
         madeConnection();
-        SendAndRead(socket, request, bounds, stop, result.answer);
+        result.end = SendAndRead(socket, request, bounds, stop, result.answer);
         return result;
     }
     if (target.proxy && !Tunnel(socket, target, connectDeadline, stop, result)) {
@@ -122,7 +133,7 @@ TransferResult Transfer(const TransferTarget& target, std::string_view request,
         result.outcome = TransferResult::Outcome::TlsFailed;
         return result;
     }
-    SendAndRead(session, request, bounds, stop, result.answer);
+    result.end = SendAndRead(session, request, bounds, stop, result.answer);
     return result;
 }
 

@@ -14,6 +14,7 @@
 
 #include "base/platform/socket.h"
 #include "base/platform/tls.h"
+#include "query/answer_end.h"
 #include "query/site.h"
 
 namespace quorvin {
@@ -53,6 +54,7 @@ struct TransferResult {
     std::string answer;                      // raw bytes
     std::optional<platform::Endpoint> peer;  // the address that answered
     platform::TlsOutcome tls{};              // TlsFailed: why
+    AnswerEnd end = AnswerEnd::Whole;        // Answered: how the reading ended
 };
 
 // Where a request goes.

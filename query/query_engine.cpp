@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "base/host_port.h"
 #include "base/log_stamp.h"
 #include "base/text.h"
 #include "query/halt_notice.h"
@@ -229,8 +230,9 @@ void QueryEngine::FinishExchange(PendingExchange::Outcome outcome) {
         case Outcome::TlsFailed:
             m_reached = true;
             return Halt({.cause = QueryHalt::Cause::TlsFailed, .tls = std::move(result.tls)});
+        case Outcome::ProxyRefused:
+            return ProxyRefused(result.error);
         case Outcome::ConnectFailed:
-        case Outcome::ProxyRefused:  // logged with the proxy's status code as the number
             return ConnectionFailed(result.error);
         case Outcome::Answered:
             if (result.peer) {
@@ -242,13 +244,14 @@ void QueryEngine::FinishExchange(PendingExchange::Outcome outcome) {
             if (m_record.outcome != QueryOutcome::Running) {
                 m_writer.SetOutcome(QueryOutcome::Running);
             }
+            m_answerEnd = result.end;
             return HandleScraped(std::move(outcome.answer));
     }
 }
 
 // The query starts over, once the spacing of retries allows.
 void QueryEngine::ConnectionFailed(int error) {
-    m_writer.AppendLogLine(Stamp() + "，连接网站失败:" + std::to_string(error));
+    LogFailedConnection(error);
     m_state.Busy = false;
     // A detail the user selected is asked for again; the query itself starts over.
     if (!m_selectedDetail) {
@@ -259,9 +262,28 @@ void QueryEngine::ConnectionFailed(int error) {
     m_writer.SetOutcome(QueryOutcome::Connecting);
 }
 
+void QueryEngine::LogFailedConnection(int error) {
+    m_writer.AppendLogLine(Stamp() + "，连接网站失败:" + std::to_string(error));
+}
+
+// The proxy answered the tunnel's request with an error: logged as a failed connection with its
+// status code as the number. A refusal of the client's own (4xx: not allowed, or credentials
+// wanted) comes again at every attempt, and halts the query; one that the proxy could not carry
+// further (5xx: the site unreachable from it) is a failed connection like any other.
+void QueryEngine::ProxyRefused(int status) {
+    if (status >= 500 || status < 400) {
+        return ConnectionFailed(status);
+    }
+    LogFailedConnection(status);
+    Halt({.cause = QueryHalt::Cause::ProxyRefused,
+          .proxy = Authority(m_target.proxy->host, m_target.proxy->port, 0),
+          .proxyStatus = status});
+}
+
 // The answers: which page each holds, what is taken from it, where the query goes.
 
 void QueryEngine::HandleResponse(std::string_view answer) {
+    m_answerEnd = AnswerEnd::Whole;
     HandleScraped(
         Handover(ScrapeAnswer(m_state.RequestKind, std::string(answer), ExpectedPlateText()),
                  m_options.logLineCharacters));
@@ -388,7 +410,8 @@ void QueryEngine::EndQuery() {
 void QueryEngine::HaltAtPage(const ScrapedAnswer& answer) {
     Halt({.cause = QueryHalt::Cause::PageNotRecognised,
           .statusLine = answer.statusLine,
-          .location = answer.location});
+          .location = answer.location,
+          .answerEnd = m_answerEnd});
 }
 
 // The query can go no further until the next one: Busy stays on. Unless the error box says why,

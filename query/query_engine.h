@@ -104,6 +104,8 @@ private:
     void StartExchange(TransferTarget target, std::string_view request);
     void FinishExchange(PendingExchange::Outcome outcome);
     void ConnectionFailed(int error);
+    void LogFailedConnection(int error);
+    void ProxyRefused(int status);
 
     QueryView& m_view;
     EngineOptions m_options;
@@ -112,6 +114,7 @@ private:
     RecordWriter m_writer{m_record, m_view};
     std::unique_ptr<PendingExchange> m_exchange;  // the request in flight, if any
     TransferTarget m_target;                      // where it went
+    AnswerEnd m_answerEnd = AnswerEnd::Whole;     // how the reading of the last answer ended
     int m_wantedDetail = -1;        // the violation whose detail the detail stage asks for
     bool m_selectedDetail = false;  // asked for by SelectViolation, not by the query itself
     // For each host (or proxy) and port connected to, the address that answered last in this

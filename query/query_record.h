@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/platform/tls.h"
+#include "query/answer_end.h"
 #include "query/query_state.h"
 #include "query/query_view.h"
 #include "query/tables.h"
@@ -43,6 +44,7 @@ struct QueryHalt {
         NoSocket,           // no socket could be made
         Error,              // dealing with the answer failed with `error`
         TlsFailed,          // no TLS session to trust could be made with `tlsName`: `tls` says why
+        ProxyRefused,       // the proxy `proxy` refused the tunnel to the site with `proxyStatus`
     };
     Cause cause = Cause::None;
     Stage stage = Stage::None;   // the request whose exchange or answer halted the query
@@ -51,6 +53,9 @@ struct QueryHalt {
     std::string error{};         // Error: the message, as the error box shows it
     platform::TlsOutcome tls{};  // TlsFailed: why, and the TLS library's words
     std::string tlsName{};       // TlsFailed: the host name the certificate had to be for
+    std::string proxy{};         // ProxyRefused: the proxy, as NAME:PORT
+    int proxyStatus = 0;         // ProxyRefused: its answer's status code
+    AnswerEnd answerEnd = AnswerEnd::Whole;  // PageNotRecognised: how the reading ended
 };
 
 struct QueryRecord {

@@ -174,8 +174,8 @@ TEST_F(Form1Live, AnEndlessAnswerIsCutAtItsBoundAndHandled) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return server.Connections() >= 2 && !Ticking(); }, 20'000));
     EXPECT_FALSE(noBox.Answered());
     ASSERT_EQ(Log().size(), 2);
-    EXPECT_TRUE(Log()[1].endsWith("，查询中止：无法识别网站返回的车辆信息页（" + QString(160, 'x') +
-                                  "…）"));
+    EXPECT_TRUE(Log()[1].endsWith("，查询中止：网站返回的车辆信息页过长，超出了可读取的大小（" +
+                                  QString(160, 'x') + "…）"));
     // The sanitizers' shadow memory and quarantine multiply what a process holds.
     if (!QUORVIN_SANITIZED) {
         EXPECT_LT(PeakResidentBytes(), 200LL << 20);

@@ -350,6 +350,15 @@ TEST_F(QueryProgramTest, AHaltedQueryTellsWhy) {
                                              testing::TestKey(), {""});
     WriteText(Folder() / "https.ini",
               "[Site]\r\nPortalHost=https://portal.quorvin-test.example\r\n");
+    testing::LoopbackServer cutSite(
+        {Reply{""}, Reply{"HTTP/1.1 200 OK\r\nContent-Length: 5000\r\n\r\n<html>"}});
+    testing::LoopbackServer refusingProxy(
+        {Reply{"HTTP/1.1 407 Proxy Authentication Required\r\nContent-Length: 0\r\n\r\n"}});
+    const std::string proxy = "127.0.0.1:" + std::to_string(refusingProxy.Port());
+    WriteText(Folder() / "proxy.ini",
+              "[Site]\r\nPortalHost=https://portal.quorvin-test.example\r\n"
+              "Proxy=" +
+                  proxy + "\r\n");
     const struct {
         ProgramResult result;
         std::string message;
@@ -369,6 +378,12 @@ TEST_F(QueryProgramTest, AHaltedQueryTellsWhy) {
                   {"--json", "--config", (Folder() / "https.ini").string(), "京", "A1", "1"},
                   {{"QUORVIN_SITE", "127.0.0.1:" + std::to_string(untrustedSite.Port())}}),
          "the certificate of portal.quorvin-test.example is not trusted"},
+        {Run({"--json", "京", "A12345", "123456"}, "127.0.0.1:" + std::to_string(cutSite.Port())),
+         "the site's answer to the vehicle lookup was cut short (HTTP/1.1 200 OK)"},
+        {RunAlone(kProgram,
+                  {"--json", "--config", (Folder() / "proxy.ini").string(), "京", "A1", "1"},
+                  {{"QUORVIN_SITE", std::nullopt}}),
+         "the proxy " + proxy + " refused the connection to the site (407)"},
     };
     for (const auto& halt : halts) {
         EXPECT_EQ(halt.result.status, 1) << halt.message;

@@ -44,7 +44,7 @@ protected:
         EngineOptions options;
         options.site = SiteAddress{"127.0.0.1", server->Port()};
         options.connectBound = 2s;
-        options.readBound = kReadBound;
+        options.readBound = readBound;
         options.answerBound = answerBound;
         QueryState state;
         state.QueryStage = stage;
@@ -55,6 +55,7 @@ protected:
 
     RecordingView view;
     size_t answerBound = EngineOptions{}.answerBound;
+    std::chrono::milliseconds readBound = kReadBound;
     std::unique_ptr<LoopbackServer> server;
     std::unique_ptr<QueryEngine> engine;
 };
@@ -83,6 +84,26 @@ TEST_F(FaultsTest, AnAnswerBeyondItsBoundIsHandledAsFarAsItWasRead) {
     answerBound = page.size() - 1;  // one byte short: the page is recognised all the same
     TickAt(Stage::Vehicle, Reply{page});
     EXPECT_EQ(engine->State().QueryStage, Stage::ViolationList);
+}
+
+// A vehicle page that did not come whole halts the query saying why: the site stopped sending it
+// within the reading bound, or closed the connection before its end.
+TEST_F(FaultsTest, AHaltSaysWhetherThePageStoppedComingOrWasCutShort) {
+    const std::string start = "HTTP/1.1 200 OK\r\nContent-Length: 5000\r\n\r\n<html><body>";
+    TickAt(Stage::Vehicle, Reply{start});
+    EXPECT_EQ(engine->Record().halt.answerEnd, AnswerEnd::CutShort);
+    ASSERT_FALSE(view.log.empty());
+    EXPECT_THAT(view.log.back(),
+                ::testing::EndsWith("网站返回的车辆信息页不完整，连接已中断（HTTP/1.1 200 OK）"));
+
+    Reply stalled{start};
+    stalled.holdOpen = true;
+    readBound = 300ms;
+    TickAt(Stage::Vehicle, stalled);
+    EXPECT_EQ(engine->Record().halt.answerEnd, AnswerEnd::TimedOut);
+    EXPECT_THAT(
+        view.log.back(),
+        ::testing::EndsWith("网站不再应答，车辆信息页未能在限定时间内传完（HTTP/1.1 200 OK）"));
 }
 
 TEST_F(FaultsTest, BrokenBytesGoThroughAsTheirStandIns) {

@@ -1,5 +1,6 @@
-// The halt line's reason: which page, the answer's status line and a redirect's target, which
-// name, or why no TLS session could be made; one short line whatever the site sent.
+// The halt line's reason: which page, how its answer ended, the answer's status line and a
+// redirect's target, which name, which proxy, or why no TLS session could be made; one short
+// line whatever the site sent.
 #include "query/halt_notice.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,20 @@ TEST_P(HaltReasons, NameWhatHaltedTheQuery) {
 }
 
 using Cause = QueryHalt::Cause;
+
+// A halt at the vehicle page whose answer's reading ended as `end`, its status line `status`.
+QueryHalt EndedHalt(AnswerEnd end, std::string status) {
+    QueryHalt halt{Cause::PageNotRecognised, Stage::Vehicle, std::move(status)};
+    halt.answerEnd = end;
+    return halt;
+}
+
+QueryHalt ProxyHalt(int status) {
+    QueryHalt halt{Cause::ProxyRefused, Stage::Portal};
+    halt.proxy = "proxy.example.org:3128";
+    halt.proxyStatus = status;
+    return halt;
+}
 
 // A halt at the vehicle request's handshake with q.test (the connection went to another host).
 QueryHalt TlsHalt(platform::TlsFailure failure, std::string detail) {
@@ -47,6 +62,18 @@ INSTANTIATE_TEST_SUITE_P(
         ReasonCase{"nothing_sent",
                    {Cause::PageNotRecognised, Stage::ViolationDetail, "", "", ""},
                    "无法识别网站返回的违法详细信息页（网站未返回任何内容）"},
+        ReasonCase{"stopped_answering", EndedHalt(AnswerEnd::TimedOut, "HTTP/1.1 200 OK"),
+                   "网站不再应答，车辆信息页未能在限定时间内传完（HTTP/1.1 200 OK）"},
+        ReasonCase{"stopped_before_answering", EndedHalt(AnswerEnd::TimedOut, ""),
+                   "网站不再应答，车辆信息页未能在限定时间内传完（网站未返回任何内容）"},
+        ReasonCase{"cut_short", EndedHalt(AnswerEnd::CutShort, "HTTP/1.1 200 OK"),
+                   "网站返回的车辆信息页不完整，连接已中断（HTTP/1.1 200 OK）"},
+        ReasonCase{"closed_before_answering", EndedHalt(AnswerEnd::CutShort, ""),
+                   "无法识别网站返回的车辆信息页（网站未返回任何内容）"},
+        ReasonCase{"too_long", EndedHalt(AnswerEnd::TooLong, "HTTP/1.1 200 OK"),
+                   "网站返回的车辆信息页过长，超出了可读取的大小（HTTP/1.1 200 OK）"},
+        ReasonCase{"proxy_refused", ProxyHalt(407),
+                   "代理服务器 proxy.example.org:3128 拒绝了到网站的连接（407）"},
         ReasonCase{"lookup",
                    {Cause::LookupFailed, Stage::Portal, "", "", ""},
                    "无法解析网站的域名 query.example.org"},

@@ -78,6 +78,36 @@ TEST(Transfer, TheReadBoundEndsTheReadingWithWhatArrived) {
         Transfer({"127.0.0.1", server.Port()}, "GET / HTTP/1.1\r\n\r\n", {2s, 200ms});
     EXPECT_EQ(result.outcome, Outcome::Answered);
     EXPECT_EQ(result.answer, "HTTP/1.1 200 OK\r\n\r\npartial");
+    EXPECT_EQ(result.end, AnswerEnd::TimedOut);
+}
+
+TEST(Transfer, SaysHowTheReadingEnded) {
+    Reply heldShort{"HTTP/1.1 200 OK\r\nContent-Length: 9\r\n\r\npart"};
+    heldShort.holdOpen = true;
+    const struct {
+        const char* name;
+        Reply reply;
+        AnswerEnd end;
+    } cases[] = {
+        {"closed, framed by the close", Reply{"HTTP/1.1 200 OK\r\n\r\nbody"}, AnswerEnd::Whole},
+        {"closed once whole", Reply{"HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nbody"},
+         AnswerEnd::Whole},
+        {"closed before its length", Reply{"HTTP/1.1 200 OK\r\nContent-Length: 9\r\n\r\npart"},
+         AnswerEnd::CutShort},
+        {"closed within its chunks",
+         Reply{"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n9\r\npart"},
+         AnswerEnd::CutShort},
+        {"held open before its length", heldShort, AnswerEnd::TimedOut},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoopbackServer server({c.reply});
+        const auto result =
+            Transfer({"127.0.0.1", server.Port()}, "GET / HTTP/1.1\r\n\r\n", {2s, 300ms});
+        EXPECT_EQ(result.outcome, Outcome::Answered);
+        EXPECT_EQ(result.answer, c.reply.bytes);
+        EXPECT_EQ(result.end, c.end);
+    }
 }
 
 TEST(Transfer, AServerThatKeepsTheConnectionOnceTheAnswerIsWholeIsLeft) {
@@ -106,6 +136,7 @@ TEST(Transfer, ReadingStopsAtTheAnswersBound) {
         Transfer({"127.0.0.1", server.Port()}, "GET / HTTP/1.1\r\n\r\n", {2s, 2s, 5'000});
     EXPECT_EQ(result.outcome, Outcome::Answered);
     EXPECT_EQ(result.answer, std::string(5'000, 'y'));
+    EXPECT_EQ(result.end, AnswerEnd::TooLong);
 }
 
 TEST(Transfer, AStopEndsItAtOnce) {

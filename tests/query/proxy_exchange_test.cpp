@@ -108,9 +108,10 @@ TEST_F(ProxyExchange, TheSystemsProxyCarriesARequestUnlessItsBypassNamesTheHost)
 }
 
 // An https host through a proxy: CONNECT, and the proxy's status code as the failed
-// connection's number; the query starts over.
-TEST_F(ProxyExchange, AProxyThatAnswersConnectWithAnErrorIsAFailedConnection) {
-    LoopbackServer proxy({Reply{"HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\n\r\n"}});
+// connection's number. A proxy that could not reach the site (5xx) is a failed connection,
+// and the query starts over.
+TEST_F(ProxyExchange, AProxyThatCannotReachTheSiteIsAFailedConnection) {
+    LoopbackServer proxy({Reply{"HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\n\r\n"}});
     EngineOptions options = ThroughProxy(proxy.Port());
     options.hosts.portal = SiteHost{"portal.quorvin-test.example", 443, Scheme::Https};
     QueryEngine engine(view, options);
@@ -120,12 +121,40 @@ TEST_F(ProxyExchange, AProxyThatAnswersConnectWithAnErrorIsAFailedConnection) {
     const QueryRecord& record = engine.Record();
     EXPECT_EQ(record.outcome, QueryOutcome::Connecting);
     ASSERT_THAT(view.log, SizeIs(2));
-    EXPECT_THAT(view.log[1], EndsWith("，连接网站失败:403"));
+    EXPECT_THAT(view.log[1], EndsWith("，连接网站失败:503"));
     EXPECT_FALSE(engine.State().Busy);
     EXPECT_EQ(engine.State().QueryStage, Stage::Portal);
     testing::Tick(engine, view);  // and it starts over
     EXPECT_EQ(proxy.Connections(), 2);
     EXPECT_THAT(view.log, SizeIs(4));
+}
+
+// One that refuses the tunnel itself (4xx: not allowed, or credentials wanted) refuses it at
+// every attempt: logged as a failed connection with its status, the query halts, naming it.
+TEST_F(ProxyExchange, AProxyThatRefusesTheTunnelHaltsTheQuery) {
+    for (const char* status : {"403 Forbidden", "407 Proxy Authentication Required"}) {
+        SCOPED_TRACE(status);
+        LoopbackServer proxy(
+            {Reply{std::string("HTTP/1.1 ") + status + "\r\nContent-Length: 0\r\n\r\n"}});
+        EngineOptions options = ThroughProxy(proxy.Port());
+        options.hosts.portal = SiteHost{"portal.quorvin-test.example", 443, Scheme::Https};
+        view.log.clear();
+        QueryEngine engine(view, options);
+        engine.ResetQuery(view.Inputs());
+        testing::Tick(engine, view);
+        testing::Tick(engine, view);
+        const std::string code(status, 3);
+        const QueryRecord& record = engine.Record();
+        EXPECT_EQ(record.outcome, QueryOutcome::Halted);
+        EXPECT_EQ(record.halt.cause, QueryHalt::Cause::ProxyRefused);
+        EXPECT_EQ(record.halt.proxyStatus, std::stoi(code));
+        EXPECT_EQ(proxy.Connections(), 1);
+        ASSERT_THAT(view.log, SizeIs(3));
+        EXPECT_THAT(view.log[1], EndsWith("，连接网站失败:" + code));
+        EXPECT_THAT(view.log[2],
+                    EndsWith("，查询中止：代理服务器 127.0.0.1:" + std::to_string(proxy.Port()) +
+                             " 拒绝了到网站的连接（" + code + "）"));
+    }
 }
 
 TEST_F(ProxyExchange, AProxyThatRefusesTheConnectionIsAFailedConnection) {
