@@ -93,6 +93,7 @@ QLineEdit* MakeEdit(const char* name, const Rect& place, std::string_view access
                     QWidget* parent) {
     auto* edit = Named(new QLineEdit(parent), name);
     edit->setGeometry(ToQRect(place));
+    edit->setMaxLength(kInputCharacters);
     edit->setAccessibleName(ToQString(accessible));
     KeepToOneLine(edit);
     return edit;
@@ -151,6 +152,7 @@ QWidget* TForm1::BuildInputGroup(QWidget* parent) {
     ComboBox1 = Named(new QComboBox(group), "ComboBox1");
     ComboBox1->setEditable(true);
     ComboBox1->setInsertPolicy(QComboBox::NoInsert);
+    ComboBox1->lineEdit()->setMaxLength(kInputCharacters);
     ComboBox1->addItems(ProvinceItems());
     ComboBox1->setCurrentIndex(0);
     ComboBox1->setGeometry(ToQRect(kComboBox1));

@@ -8,6 +8,7 @@
 #include "base/platform/files.h"
 #include "base/platform/messages.h"
 #include "base/program_info.h"
+#include "base/text.h"
 #include "cli/batch_run.h"
 #include "cli/command_line.h"
 #include "cli/json_report.h"
@@ -73,7 +74,16 @@ std::optional<EngineOptions> OptionsFor(const CommandLine& line, const Console& 
         options.site = SiteFromEnvironment(console);
         return options;
     } catch (const SiteHostError& refused) {
-        error = std::string(refused.what()) + ".";
+        const RefusedHostName& value = refused.Refused();
+        const std::string file = PathToUtf8(config);
+        const std::string shown = ShownText(value.value);
+        error = IsProxyKey(value.key)
+                    ? Message("{1}: [Site] {2}=\"{3}\" is not NAME:PORT or http://NAME:PORT.",
+                              {file, value.key, shown})
+                    : Message(
+                          "{1}: [Site] {2}=\"{3}\" is not a host name, NAME:PORT or "
+                          "https://NAME[:PORT].",
+                          {file, value.key, shown});
         return std::nullopt;
     }
 }

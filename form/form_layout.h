@@ -19,6 +19,9 @@ inline constexpr Rect kSpeedButton1 = {407, 16, 91, 77};
 inline constexpr int kLabel1Left = 82, kLabel1Top = 32;
 inline constexpr int kLabel2Left = 82, kLabel2Top = 69;
 inline constexpr int kButtonPicture = 32;
+// The most characters the province, plate and engine fields take, alike in both windows; what
+// is pasted beyond it is dropped as the system's edits drop it.
+inline constexpr int kInputCharacters = 32767;
 
 // Each table is tall enough for its header and about one row.
 inline constexpr int kVehicleTableHeight = 51;

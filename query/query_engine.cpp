@@ -275,9 +275,11 @@ void QueryEngine::ProxyRefused(int status) {
         return ConnectionFailed(status);
     }
     LogFailedConnection(status);
-    Halt({.cause = QueryHalt::Cause::ProxyRefused,
-          .proxy = Authority(m_target.proxy->host, m_target.proxy->port, 0),
-          .proxyStatus = status});
+    QueryHalt halt;
+    halt.cause = QueryHalt::Cause::ProxyRefused;
+    halt.proxy = Authority(m_target.proxy->host, m_target.proxy->port, 0);
+    halt.proxyStatus = status;
+    Halt(std::move(halt));
 }
 
 // The answers: which page each holds, what is taken from it, where the query goes.
@@ -408,10 +410,11 @@ void QueryEngine::EndQuery() {
 
 // The page `answer` holds is not the one its request asked for.
 void QueryEngine::HaltAtPage(const ScrapedAnswer& answer) {
-    Halt({.cause = QueryHalt::Cause::PageNotRecognised,
-          .statusLine = answer.statusLine,
-          .location = answer.location,
-          .answerEnd = m_answerEnd});
+    QueryHalt halt{.cause = QueryHalt::Cause::PageNotRecognised,
+                   .statusLine = answer.statusLine,
+                   .location = answer.location};
+    halt.answerEnd = m_answerEnd;
+    Halt(std::move(halt));
 }
 
 // The query can go no further until the next one: Busy stays on. Unless the error box says why,

@@ -65,13 +65,18 @@ std::filesystem::path CaFile(const std::filesystem::path& config,
     return file.is_absolute() ? file : config.parent_path() / file;
 }
 
-// What a refused value is not, as the error says it.
-std::string_view Expected(std::string_view key) {
-    return key == kProxyKey ? "NAME:PORT or http://NAME:PORT"
-                            : "a host name, NAME:PORT or https://NAME[:PORT]";
+}  // namespace
+
+bool IsProxyKey(std::string_view key) {
+    return key == kProxyKey;
 }
 
-}  // namespace
+SiteHostError::SiteHostError(const std::filesystem::path& config, RefusedHostName refused)
+    : std::runtime_error(PathToUtf8(config) + "：[Site] 中的 " + refused.key + "=\"" +
+                         ShownText(refused.value) + "\" 不是" +
+                         (IsProxyKey(refused.key) ? " NAME:PORT 或 http://NAME:PORT"
+                                                  : "主机名、NAME:PORT 或 https://NAME[:PORT]")),
+      m_refused(std::move(refused)) {}
 
 std::optional<SiteHost> ParseSiteHost(std::string_view text) {
     if (const auto rest = AfterScheme(text, "https://")) {
@@ -106,10 +111,7 @@ SiteHostSettings ReadSiteHostSettings(const std::filesystem::path& config) {
 SiteHosts ReadSiteHosts(const std::filesystem::path& config) {
     SiteHostSettings settings = ReadSiteHostSettings(config);
     if (!settings.refused.empty()) {
-        const RefusedHostName& refused = settings.refused.front();
-        throw SiteHostError(PathToUtf8(config) + ": [Site] " + refused.key + "=\"" +
-                            ShownText(refused.value) + "\" is not " +
-                            std::string(Expected(refused.key)));
+        throw SiteHostError(config, std::move(settings.refused.front()));
     }
     return settings.hosts;
 }

@@ -42,10 +42,19 @@ struct SiteHostSettings {
 // Proxy, none where it is missing or refused (ParseProxySetting).
 SiteHostSettings ReadSiteHostSettings(const std::filesystem::path& config);
 
-// A [Site] value that is refused, named with its key, its value and the file.
+// Whether a refused value is of the proxy's key, which takes NAME:PORT or http://NAME:PORT, or
+// of a host's, which takes a host name, NAME:PORT or https://NAME[:PORT].
+bool IsProxyKey(std::string_view key);
+
+// A [Site] value that is refused, named with its key, its value and the file; what() says so in
+// the window's language, Chinese.
 class SiteHostError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    SiteHostError(const std::filesystem::path& config, RefusedHostName refused);
+    const RefusedHostName& Refused() const { return m_refused; }
+
+private:
+    RefusedHostName m_refused;
 };
 
 // The site a query is to use: as ReadSiteHostSettings, but a refused value throws SiteHostError

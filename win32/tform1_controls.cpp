@@ -165,6 +165,7 @@ void TForm1::CreateControls() {
                        reinterpret_cast<LPARAM>(ToWide(province.character).c_str()));
     }
     ::SendMessageW(ComboBox1, CB_SETCURSEL, 0, 0);
+    ::SendMessageW(ComboBox1, CB_LIMITTEXT, kInputCharacters, 0);
     Edit1 = MakeControl(m_window, id::Edit1, WC_EDITW, {}, WS_TABSTOP | ES_AUTOHSCROLL,
                         places.edit1, WS_EX_CLIENTEDGE);
     Edit2 = MakeControl(m_window, id::Edit2, WC_EDITW, {}, WS_TABSTOP | ES_AUTOHSCROLL,
@@ -182,6 +183,9 @@ void TForm1::CreateControls() {
     for (HWND edit : {Edit1, Edit2, Memo1}) {
         SetFont(edit, m_font);
         Subclass(edit, &TForm1::EditProc);
+    }
+    for (HWND edit : {Edit1, Edit2}) {
+        ::SendMessageW(edit, EM_SETLIMITTEXT, kInputCharacters, 0);
     }
     m_log = std::make_unique<LogPane>(Memo1);
     SpeedButton1 = CreatePictureButton(m_window, id::SpeedButton1, ToWide(kQueryButton).c_str(),

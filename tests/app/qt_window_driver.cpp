@@ -355,6 +355,13 @@ public:
     std::string Tooltip(Control control) override {
         return Widget(control)->toolTip().toStdString();
     }
+    int InputLimit(Control control) override {
+        QWidget* widget = Widget(control);
+        if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+            return combo->lineEdit()->maxLength();
+        }
+        return qobject_cast<QLineEdit*>(widget)->maxLength();
+    }
     std::string AccessibleName(Control control) override {
         QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(Widget(control));
         return accessible != nullptr ? accessible->text(QAccessible::Name).toStdString() : "";

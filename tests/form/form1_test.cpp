@@ -313,7 +313,7 @@ TEST_F(Form1Test, AQueryAsksTheSiteConfigIniNamesOrDoesNotStart) {
     EXPECT_EQ(CallsAfter([&form] { form.SpeedButton1Click(); }), Calls{"Box error"});
     EXPECT_EQ(controls.boxes.at(0).text,
               PathToUtf8(Config()) +
-                  ": [Site] QueryHost=\"q.test/x\" is not a host name, NAME:PORT or "
+                  "：[Site] 中的 QueryHost=\"q.test/x\" 不是主机名、NAME:PORT 或 "
                   "https://NAME[:PORT].");
 }
 

@@ -167,8 +167,10 @@ TEST_F(SiteHostsTest, ARefusedValueIsAnErrorNamingItsKeyAndValue) {
         ADD_FAILURE() << "no error";
     } catch (const SiteHostError& error) {
         EXPECT_EQ(error.what(), config.string() +
-                                    ": [Site] QueryHost=\"q.test:http\" is not a host name, "
-                                    "NAME:PORT or https://NAME[:PORT]");
+                                    "：[Site] 中的 QueryHost=\"q.test:http\" 不是主机名、"
+                                    "NAME:PORT 或 https://NAME[:PORT]");
+        EXPECT_EQ(error.Refused().key, "QueryHost");
+        EXPECT_EQ(error.Refused().value, "q.test:http");
     }
     EXPECT_EQ(ReadSiteHosts(Config("[Site]\r\nQueryHost=q.test\r\n")).query, SiteHost{"q.test"});
     try {
@@ -176,8 +178,8 @@ TEST_F(SiteHostsTest, ARefusedValueIsAnErrorNamingItsKeyAndValue) {
         ADD_FAILURE() << "no error";
     } catch (const SiteHostError& error) {
         EXPECT_EQ(error.what(), config.string() +
-                                    ": [Site] Proxy=\"http://proxy.test\" is not "
-                                    "NAME:PORT or http://NAME:PORT");
+                                    "：[Site] 中的 Proxy=\"http://proxy.test\" 不是 "
+                                    "NAME:PORT 或 http://NAME:PORT");
     }
 }
 

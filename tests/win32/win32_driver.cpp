@@ -468,6 +468,15 @@ std::string Win32WindowDriver::Tooltip(Control control) {
     return FromWide(text);
 }
 
+// The edit's limit; the combo box's is its field's.
+int Win32WindowDriver::InputLimit(Control control) {
+    HWND edit = Item(control);
+    if (control == Control::ComboBox1) {
+        edit = ::FindWindowExW(edit, nullptr, WC_EDITW, nullptr);
+    }
+    return static_cast<int>(::SendMessageW(edit, EM_GETLIMITTEXT, 0, 0));
+}
+
 // The name the system's accessibility interface gives the control.
 std::string Win32WindowDriver::AccessibleName(Control control) {
     IAccessible* accessible = nullptr;

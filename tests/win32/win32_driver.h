@@ -56,6 +56,7 @@ public:
 
     std::string Tooltip(Control control) override;
     std::string AccessibleName(Control control) override;
+    int InputLimit(Control control) override;
 
     form::Rect Geometry(Control control) override;
     void ResizeClient(int width, int height) override;

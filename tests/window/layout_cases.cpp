@@ -95,6 +95,12 @@ TEST_F(Form1Layout, TheQueryButtonIsNamedAndHasATooltip) {
     EXPECT_EQ(driver->AccessibleName(Control::SpeedButton1), "查询");
 }
 
+TEST_F(Form1Layout, TheFieldsTakeAsManyCharactersInBothWindows) {
+    for (const Control field : {Control::ComboBox1, Control::Edit1, Control::Edit2}) {
+        EXPECT_EQ(driver->InputLimit(field), form::kInputCharacters);
+    }
+}
+
 // Made as small as the user can, the window keeps every control whole and apart from the others:
 // the button inside the input group, the log above the status bar with room for two lines, and
 // every status panel, the clock's included, inside the bar.

@@ -139,6 +139,8 @@ public:
     // A control's tooltip, and its name for assistive technology as that reads it.
     virtual std::string Tooltip(Control control) = 0;
     virtual std::string AccessibleName(Control control) = 0;
+    // The most characters a field (ComboBox1, Edit1, Edit2) takes from the keyboard or a paste.
+    virtual int InputLimit(Control control) = 0;
 
     // Where a control sits in the window's client area, in pixels at 96 dpi.
     virtual form::Rect Geometry(Control control) = 0;
