@@ -153,12 +153,22 @@ std::string WithoutInterimAnswers(std::string answer) {
     return answer;
 }
 
-std::vector<std::string_view> HeaderValues(std::string_view answer, std::string_view name) {
-    std::vector<std::string_view> values;
+std::vector<std::string> HeaderValues(std::string_view answer, std::string_view name) {
+    std::vector<std::string> values;
+    bool continuing = false;  // whether the field a fold would continue is values.back()
     ForEachHeaderLine(answer, [&](std::string_view line) {
+        if (!line.empty() && (line.front() == ' ' || line.front() == '\t')) {
+            // A fold: the line end and the blanks and tabs after it become one blank.
+            if (continuing) {
+                const size_t text = std::min(line.find_first_not_of(" \t"), line.size());
+                values.back().append(" ").append(line.substr(text));
+            }
+            return;
+        }
         const size_t colon = line.find(':');
-        if (colon != kNone && EqualsIgnoreCase(line.substr(0, colon), name)) {
-            values.push_back(line.substr(colon + 1));
+        continuing = colon != kNone && EqualsIgnoreCase(line.substr(0, colon), name);
+        if (continuing) {
+            values.emplace_back(line.substr(colon + 1));
         }
     });
     return values;

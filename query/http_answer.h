@@ -5,6 +5,9 @@
 // lines with LF alone are read too. The header section is the status line and the header lines
 // up to the first empty line; an answer without an empty line is all header section, without a
 // body. Header names are compared with ASCII case ignored; a line without a colon is no field.
+// A header line that begins with a blank or a tab (an obsolete line folding) continues the field
+// of the line before; one right after the status line, or after a line that is no field, is
+// ignored.
 #pragma once
 
 #include <cstddef>
@@ -20,10 +23,11 @@ namespace quorvin {
 // an HTTP status line.
 std::optional<int> StatusCode(std::string_view head);
 
-// The values of every header line named `name`, in the order they came: the text after the
-// colon up to the line's end, as sent (leading blanks included, the CR of the line end not).
-// Lines of the body are never looked at.
-std::vector<std::string_view> HeaderValues(std::string_view answer, std::string_view name);
+// The values of every header field named `name`, in the order they came: the text after the
+// colon up to the line's end, as sent (leading blanks included, the CR of the line end not),
+// each fold (a line end and the blanks and tabs after it) replaced by one blank, as a recipient
+// must before reading the value. Lines of the body are never looked at.
+std::vector<std::string> HeaderValues(std::string_view answer, std::string_view name);
 
 // Whether the header section says the body is sent in chunks: the Transfer-Encoding lines (all
 // of them, any case) name exactly one coding, "chunked" (any case). A body sent in another

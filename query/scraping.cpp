@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "base/text.h"
 #include "query/http_answer.h"
@@ -113,6 +116,50 @@ ListedViolation ListedRow(std::string_view row, std::string_view around) {
     return {std::move(text), OneLine(Between("MM_openBrWindow('", "',", around))};
 }
 
+// A Set-Cookie field's cookie: `text` is its value up to the first ";" or line break,
+// right-trimmed, with whatever was sent before its name; `name` is what comes before its "="
+// (trimmed), nothing when there is no "=".
+struct SetCookie {
+    std::string_view text;
+    std::optional<std::string_view> name;
+    bool deletes = false;  // a Max-Age of zero or less: the cookie of its name is gone
+};
+
+// Whether a Max-Age value asks for the cookie to expire at once: an integer (digits after an
+// optional "-") of zero or less. Any other value is no Max-Age at all.
+std::optional<bool> ExpiresAtOnce(std::string_view value) {
+    const std::string_view digits = value.starts_with('-') ? value.substr(1) : value;
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) {
+        return std::nullopt;
+    }
+    return value.starts_with('-') || digits.find_first_not_of('0') == std::string_view::npos;
+}
+
+// Expires is not read: a past date is rare in practice and its formats are many, so only
+// Max-Age deletes. Of several valid Max-Age attributes the last one counts.
+SetCookie ReadSetCookie(std::string_view value) {
+    std::string_view line = FirstLine(value);
+    const size_t semicolon = std::min(line.find(';'), line.size());
+    SetCookie cookie;
+    cookie.text = TrimRight(line.substr(0, semicolon));
+    const size_t equals = cookie.text.find('=');
+    if (equals != std::string_view::npos) {
+        cookie.name = Trim(cookie.text.substr(0, equals));
+    }
+    line.remove_prefix(semicolon);
+    while (!line.empty()) {
+        line.remove_prefix(1);  // the ";"
+        const std::string_view attribute = line.substr(0, line.find(';'));
+        line.remove_prefix(attribute.size());
+        const size_t is = attribute.find('=');
+        if (is != std::string_view::npos &&
+            AsciiLower(Trim(attribute.substr(0, is))) == "max-age") {
+            cookie.deletes = ExpiresAtOnce(Trim(attribute.substr(is + 1))).value_or(cookie.deletes);
+        }
+    }
+    return cookie;
+}
+
 }  // namespace
 
 std::string ExtractBetween(std::string_view start, std::string_view end, std::string_view text) {
@@ -137,16 +184,36 @@ HiddenFormValues ScrapeHiddenFormValues(std::string_view page) {
 }
 
 std::string ScrapeSessionCookie(std::string_view page) {
-    std::string cookies;
-    for (const std::string_view value : HeaderValues(page, "Set-Cookie")) {
-        const std::string_view cookie = TrimRight(FirstLine(value.substr(0, value.find(';'))));
-        if (Trim(cookie).empty()) {
+    const std::vector<std::string> values = HeaderValues(page, "Set-Cookie");
+    std::vector<SetCookie> jar;  // one per name, in the order each name was first set
+    for (const std::string& value : values) {
+        SetCookie cookie = ReadSetCookie(value);
+        if (Trim(cookie.text).empty()) {
             continue;
         }
-        if (cookies.empty()) {
-            cookies = cookie;
+        if (!cookie.name) {  // sent as it came, whatever its attributes
+            jar.push_back(cookie);
+            continue;
+        }
+        const auto same = std::find_if(jar.begin(), jar.end(), [&cookie](const SetCookie& kept) {
+            return kept.name == cookie.name;
+        });
+        if (same == jar.end()) {
+            if (!cookie.deletes) {
+                jar.push_back(cookie);
+            }
+        } else if (cookie.deletes) {
+            jar.erase(same);
         } else {
-            cookies.append("; ").append(Trim(cookie));
+            same->text = cookie.text;  // its place in the order stays
+        }
+    }
+    std::string cookies;
+    for (const SetCookie& cookie : jar) {
+        if (cookies.empty()) {
+            cookies = cookie.text;
+        } else {
+            cookies.append("; ").append(Trim(cookie.text));
         }
     }
     return cookies;
@@ -192,7 +259,7 @@ std::string RedirectTarget(std::string_view answer) {
         status.substr(code + 1, 1) != "3") {
         return {};
     }
-    const std::vector<std::string_view> locations = HeaderValues(answer, "Location");
+    const std::vector<std::string> locations = HeaderValues(answer, "Location");
     return locations.empty() ? std::string() : std::string(Trim(locations.front()));
 }
 

@@ -23,13 +23,16 @@ std::string ExtractBetween(std::string_view start, std::string_view end, std::st
 std::optional<std::string> ScrapeVehicle(std::string_view page, std::string_view plateText);
 // The vehicle page's four hidden form values, each up to its first line break.
 HiddenFormValues ScrapeHiddenFormValues(std::string_view page);
-// The cookies to send back: every header line named Set-Cookie (ASCII case ignored) in the
-// answer's header section (see query/http_answer.h; a Set-Cookie in the body is no header),
-// each value up to its first ";" or line break and right-trimmed, joined by "; " in the order
-// the site sent them, duplicate names included. The first keeps whatever the site put before
-// its name ("Set-Cookie: A=1; Path=/" gives " A=1", so one cookie gives the line
-// "Cookie:  A=1"); later ones lose their leading blanks. Blank values are left out. Empty when
-// there is no cookie. Never holds a line break.
+// The cookies to send back, as a browser keeps them for the one site: every header field named
+// Set-Cookie (ASCII case ignored) in the answer's header section (see query/http_answer.h; a
+// Set-Cookie in the body is no header), each value up to its first ";" or line break and
+// right-trimmed, joined by "; " in the order the site first set each name. A later Set-Cookie
+// of a name (compared exactly, case included) replaces that cookie's value in its place; one
+// with a Max-Age of zero or less deletes it and is not sent. A value without "=" has no name:
+// it is sent as it came, never replaced. The first keeps whatever the site put before its name
+// ("Set-Cookie: A=1; Path=/" gives " A=1", so one cookie gives the line "Cookie:  A=1"); later
+// ones lose their leading blanks. Blank values are left out. Empty when there is no cookie.
+// Never holds a line break.
 std::string ScrapeSessionCookie(std::string_view page);
 
 // A row of the violation list.

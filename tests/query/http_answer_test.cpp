@@ -137,6 +137,41 @@ TEST(HttpAnswer, HeaderValuesComeFromTheHeaderSectionOnlyInTheirOrder) {
                 ElementsAre(" a=1", " b"));  // cut short inside the headers
 }
 
+// A header line that begins with a blank or a tab continues the field above: each fold, the
+// line end and the blanks and tabs after it, becomes one blank.
+TEST(HttpAnswer, HeaderValuesAreUnfolded) {
+    const struct {
+        const char* name;
+        std::string answer;
+        std::vector<std::string> values;  // of X-Long
+    } cases[] = {
+        {"a folded field",
+         "HTTP/1.1 200 OK\r\nX-Long:\r\n JSESSIONID=4F2A9C; Path=/\r\n\r\n",
+         {" JSESSIONID=4F2A9C; Path=/"}},
+        {"a value over three lines",
+         "HTTP/1.1 200 OK\r\nX-Long: a,\r\n  b,\r\n   c\r\nX-Long: d\r\n\r\n",
+         {" a, b, c", " d"}},
+        {"a fold with a tab", "HTTP/1.1 200 OK\r\nX-Long: a\r\n\t \tb\r\n\r\n", {" a b"}},
+        {"LF-only line ends", "HTTP/1.1 200 OK\nX-Long: a\n b\n\n", {" a b"}},
+        {"a fold right after the status line",
+         "HTTP/1.1 200 OK\r\n X-Long: a\r\nX-Long: b\r\n\r\n",
+         {" b"}},
+        {"a fold of another field",
+         "HTTP/1.1 200 OK\r\nX-Long: a\r\nX-Other: x\r\n b\r\n\r\n",
+         {" a"}},
+        {"a fold after a line that is no field",
+         "HTTP/1.1 200 OK\r\nX-Long: a\r\nno colon\r\n b\r\n\r\n",
+         {" a"}},
+        {"a body line with a blank first",
+         "HTTP/1.1 200 OK\r\nX-Long: a\r\n\r\n b\r\nX-Long: c\r\n",
+         {" a"}},
+        {"cut short inside a fold", "HTTP/1.1 200 OK\r\nX-Long: a\r\n  b", {" a b"}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(HeaderValues(c.answer, "X-Long"), c.values) << c.name;
+    }
+}
+
 TEST(HttpAnswer, SaysChunkedForTheOneCodingChunkedOnly) {
     const struct {
         const char* answer;

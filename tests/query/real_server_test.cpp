@@ -1,7 +1,7 @@
 // Whole queries against answers shaped as real servers send them: chunked in small pieces,
 // header names in lower case, after an interim answer, more than one cookie. The rows are those
 // of the plain answers, and the requests are the golden ones of tests/fixtures/requests, but for
-// the cookie line carrying every cookie.
+// the cookie line carrying every cookie, each name once.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -117,18 +117,31 @@ TEST_F(RealServerTest, AnswersShapedAsRealServersSendThemGiveTheGoldenRequestsAn
 }
 
 TEST_F(RealServerTest, EveryCookieGoesBackOnTheOneCookieLine) {
-    std::vector<std::string> pages = FixturePages();
-    pages[0] = Replaced(pages[0], "Set-Cookie: JSESSIONID",
-                        "Set-Cookie: LBROUTE=node1; Path=/\r\nSet-Cookie: JSESSIONID");
-    const auto requests = Query(pages, testing::LowerCaseHeaderNames);
-    ASSERT_THAT(requests, SizeIs(4));
-    for (int stage = 2; stage < 4; ++stage) {
-        EXPECT_EQ(requests[stage],
-                  Replaced(GoldenRequest(stage), "\r\nCookie:  JSESSIONID=4F2A9C\r\n",
-                           "\r\nCookie:  LBROUTE=node1; JSESSIONID=4F2A9C\r\n"))
-            << "request " << stage;
+    const struct {
+        const char* name;
+        std::string setCookies;  // in the vehicle page, before its own Set-Cookie: JSESSIONID
+        std::string cookieLine;  // of the later requests
+    } cases[] = {
+        {"a balancer's cookie first", "Set-Cookie: LBROUTE=node1; Path=/\r\n",
+         "Cookie:  LBROUTE=node1; JSESSIONID=4F2A9C"},
+        {"the session id set twice", "Set-Cookie: JSESSIONID=stale; Path=/\r\n",
+         "Cookie:  JSESSIONID=4F2A9C"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> pages = FixturePages();
+        pages[0] =
+            Replaced(pages[0], "Set-Cookie: JSESSIONID", c.setCookies + "Set-Cookie: JSESSIONID");
+        const auto requests = Query(pages, testing::LowerCaseHeaderNames);
+        ASSERT_THAT(requests, SizeIs(4));
+        for (int stage = 2; stage < 4; ++stage) {
+            EXPECT_EQ(requests[stage],
+                      Replaced(GoldenRequest(stage), "\r\nCookie:  JSESSIONID=4F2A9C\r\n",
+                               "\r\n" + c.cookieLine + "\r\n"))
+                << "request " << stage;
+        }
+        ExpectTheRows();
     }
-    ExpectTheRows();
 }
 
 }  // namespace
