@@ -4,6 +4,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -185,31 +186,37 @@ HiddenFormValues ScrapeHiddenFormValues(std::string_view page) {
 
 std::string ScrapeSessionCookie(std::string_view page) {
     const std::vector<std::string> values = HeaderValues(page, "Set-Cookie");
-    std::vector<SetCookie> jar;  // one per name, in the order each name was first set
+    // One per name, in the order each name was first set; a deleted one stays as a gap. A page
+    // may hold a million Set-Cookie lines: each is found by its name at once.
+    std::vector<std::optional<SetCookie>> jar;
+    std::unordered_map<std::string_view, std::size_t> byName;  // where each name's cookie is
     for (const std::string& value : values) {
         SetCookie cookie = ReadSetCookie(value);
         if (Trim(cookie.text).empty()) {
             continue;
         }
         if (!cookie.name) {  // sent as it came, whatever its attributes
-            jar.push_back(cookie);
+            jar.emplace_back(cookie);
             continue;
         }
-        const auto same = std::find_if(jar.begin(), jar.end(), [&cookie](const SetCookie& kept) {
-            return kept.name == cookie.name;
-        });
-        if (same == jar.end()) {
-            if (!cookie.deletes) {
-                jar.push_back(cookie);
+        const auto same = byName.find(*cookie.name);
+        if (same != byName.end() && jar[same->second]) {
+            if (cookie.deletes) {
+                jar[same->second].reset();
+            } else {
+                jar[same->second]->text = cookie.text;  // its place in the order stays
             }
-        } else if (cookie.deletes) {
-            jar.erase(same);
-        } else {
-            same->text = cookie.text;  // its place in the order stays
+        } else if (!cookie.deletes) {
+            byName[*cookie.name] = jar.size();
+            jar.emplace_back(cookie);
         }
     }
     std::string cookies;
-    for (const SetCookie& cookie : jar) {
+    for (const std::optional<SetCookie>& kept : jar) {
+        if (!kept) {
+            continue;
+        }
+        const SetCookie& cookie = *kept;
         if (cookies.empty()) {
             cookies = cookie.text;
         } else {

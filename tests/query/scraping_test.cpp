@@ -117,6 +117,22 @@ INSTANTIATE_TEST_SUITE_P(
         CookieCase{"Set-Cookie in the status line", "Set-Cookie: a=1\r\n\r\n", ""}),
     testing::CaseName());
 
+// An answer of the largest size read may hold a million Set-Cookie lines: each is kept or
+// replaced by its name at once, never by a search through those before it.
+TEST(Scraping, AHundredThousandCookiesAreKeptEachByItsName) {
+    constexpr int kCookies = 100'000;
+    std::string answer = "HTTP/1.1 200 OK\r\n";
+    std::string expected;
+    for (int i = 0; i < kCookies; ++i) {
+        answer += "Set-Cookie: c" + std::to_string(i) + "=x\r\n";
+        expected += (i == 0 ? " c" : "; c") + std::to_string(i) + "=y";
+    }
+    for (int i = 0; i < kCookies; ++i) {
+        answer += "Set-Cookie: c" + std::to_string(i) + "=y\r\n";  // each set again
+    }
+    EXPECT_EQ(ScrapeSessionCookie(answer + "\r\n"), expected);
+}
+
 TEST(Scraping, EachPageGivesItsTextAndValues) {
     const std::string vehicle = FixturePage("vehicle_unprocessed.http");
     EXPECT_EQ(ScrapeVehicle(vehicle, "京A12345"), "小型汽车、蓝色、2027-06-30、违法未处理、");
