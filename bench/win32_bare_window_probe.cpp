@@ -4,28 +4,11 @@
 // is left, as the start-up probe ends.
 #include <windows.h>
 
-#include "form/form_layout.h"
+#include "bench/win32_first_frame.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
-    WNDCLASSEXW info{};
-    info.cbSize = sizeof info;
-    info.lpfnWndProc = ::DefWindowProcW;
-    info.hInstance = instance;
-    info.hCursor = ::LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
-    info.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    info.lpszClassName = L"QuorvinBareWindow";
-    ::RegisterClassExW(&info);
-    RECT outer{0, 0, quorvin::form::kClientWidth, quorvin::form::kClientHeight};
-    ::AdjustWindowRectEx(&outer, WS_OVERLAPPEDWINDOW, FALSE, 0);
-    const HWND window = ::CreateWindowExW(
-        0, info.lpszClassName, L"bare", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
-        outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr, instance, nullptr);
+    const HWND window = quorvin::bench::MakePlainWindow(instance, L"QuorvinBareWindow", L"bare");
     ::ShowWindow(window, SW_SHOWNORMAL);
     ::UpdateWindow(window);
-    MSG message;
-    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        ::TranslateMessage(&message);
-        ::DispatchMessageW(&message);
-    }
-    ::ExitProcess(0);
+    quorvin::bench::EndOnceDrawn();
 }

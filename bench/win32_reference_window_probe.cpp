@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "bench/win32_first_frame.h"
 #include "form/form_layout.h"
 #include "form/form_texts.h"
 #include "form/report_columns.h"
@@ -117,20 +118,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int) {
     INITCOMMONCONTROLSEX controls{sizeof controls,
                                   ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
     ::InitCommonControlsEx(&controls);
-    WNDCLASSEXW info{};
-    info.cbSize = sizeof info;
-    info.lpfnWndProc = ::DefWindowProcW;
-    info.hInstance = instance;
-    info.hCursor = ::LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
-    info.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    info.lpszClassName = L"QuorvinReferenceWindow";
-    ::RegisterClassExW(&info);
-    RECT outer{0, 0, kClientWidth, kClientHeight};
-    ::AdjustWindowRectEx(&outer, WS_OVERLAPPEDWINDOW, FALSE, WS_EX_CONTROLPARENT);
-    const HWND window = ::CreateWindowExW(
-        WS_EX_CONTROLPARENT, info.lpszClassName, Wide(kFormCaption).c_str(), WS_OVERLAPPEDWINDOW,
-        CW_USEDEFAULT, CW_USEDEFAULT, outer.right - outer.left, outer.bottom - outer.top, nullptr,
-        nullptr, instance, nullptr);
+    const HWND window = bench::MakePlainWindow(instance, L"QuorvinReferenceWindow",
+                                               Wide(kFormCaption).c_str(), WS_EX_CONTROLPARENT);
     font = ::CreateFontW(-kFontPixels, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                          OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                          DEFAULT_PITCH | FF_DONTCARE, Wide(kFontFamily).c_str());
@@ -141,10 +130,5 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int) {
     }
     ::ShowWindow(window, SW_SHOWNORMAL);
     ::UpdateWindow(window);
-    MSG message;
-    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        ::TranslateMessage(&message);
-        ::DispatchMessageW(&message);
-    }
-    ::ExitProcess(0);
+    bench::EndOnceDrawn();
 }

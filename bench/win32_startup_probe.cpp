@@ -8,6 +8,7 @@
 #include <commctrl.h>
 
 #include "base/platform/files.h"
+#include "bench/win32_first_frame.h"
 #include "settings/config_path.h"
 #include "win32/tform1.h"
 
@@ -18,11 +19,5 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     static quorvin::win32::TForm1 Form1(quorvin::EngineOptions::FromEnvironment(),
                                         quorvin::ConfigPath(quorvin::platform::ProgramPath()));
     Form1.Show();
-    // Showing drew the window and its controls; what the showing queued is handled too.
-    MSG message;
-    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        ::TranslateMessage(&message);
-        ::DispatchMessageW(&message);
-    }
-    ::ExitProcess(0);
+    quorvin::bench::EndOnceDrawn();
 }

@@ -23,22 +23,31 @@ std::string_view PageName(Stage stage) {
     return "网站的回答";
 }
 
-// What was wrong with the answer: it stopped coming, was cut short, was too long, or was not
-// the page at all.
-std::string PageNotRecognised(const QueryHalt& halt) {
-    const std::string page(PageName(halt.stage));
-    std::string text;
-    if (halt.answerEnd == AnswerEnd::TimedOut) {
-        text = "网站不再应答，" + page + "未能在限定时间内传完";
-    } else if (halt.statusLine.empty()) {
-        return "无法识别网站返回的" + page + "（网站未返回任何内容）";
-    } else if (halt.answerEnd == AnswerEnd::CutShort) {
-        text = "网站返回的" + page + "不完整，连接已中断";
-    } else if (halt.answerEnd == AnswerEnd::TooLong) {
-        text = "网站返回的" + page + "过长，超出了可读取的大小";
-    } else {
-        text = "无法识别网站返回的" + page;
+// What was wrong with the answer: it stopped coming, was cut short or too long, or was not the
+// page at all (as when the connection closed before anything came).
+std::string WhatWasWrong(const QueryHalt& halt, const std::string& page) {
+    const bool sent = !halt.statusLine.empty();
+    switch (halt.answerEnd) {
+        case AnswerEnd::TimedOut:
+            return "网站不再应答，" + page + "未能在限定时间内传完";
+        case AnswerEnd::CutShort:
+            if (sent) {
+                return "网站返回的" + page + "不完整，连接已中断";
+            }
+            break;
+        case AnswerEnd::TooLong:
+            if (sent) {
+                return "网站返回的" + page + "过长，超出了可读取的大小";
+            }
+            break;
+        case AnswerEnd::Whole:
+            break;
     }
+    return "无法识别网站返回的" + page;
+}
+
+std::string PageNotRecognised(const QueryHalt& halt) {
+    std::string text = WhatWasWrong(halt, std::string(PageName(halt.stage)));
     if (halt.statusLine.empty()) {
         return text + "（网站未返回任何内容）";
     }

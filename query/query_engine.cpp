@@ -244,7 +244,7 @@ void QueryEngine::FinishExchange(PendingExchange::Outcome outcome) {
             if (m_record.outcome != QueryOutcome::Running) {
                 m_writer.SetOutcome(QueryOutcome::Running);
             }
-            m_answerEnd = result.end;
+            outcome.answer.end = result.end;
             return HandleScraped(std::move(outcome.answer));
     }
 }
@@ -285,7 +285,6 @@ void QueryEngine::ProxyRefused(int status) {
 // The answers: which page each holds, what is taken from it, where the query goes.
 
 void QueryEngine::HandleResponse(std::string_view answer) {
-    m_answerEnd = AnswerEnd::Whole;
     HandleScraped(
         Handover(ScrapeAnswer(m_state.RequestKind, std::string(answer), ExpectedPlateText()),
                  m_options.logLineCharacters));
@@ -413,7 +412,7 @@ void QueryEngine::HaltAtPage(const ScrapedAnswer& answer) {
     QueryHalt halt{.cause = QueryHalt::Cause::PageNotRecognised,
                    .statusLine = answer.statusLine,
                    .location = answer.location};
-    halt.answerEnd = m_answerEnd;
+    halt.answerEnd = answer.end;
     Halt(std::move(halt));
 }
 

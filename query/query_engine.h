@@ -114,7 +114,6 @@ private:
     RecordWriter m_writer{m_record, m_view};
     std::unique_ptr<PendingExchange> m_exchange;  // the request in flight, if any
     TransferTarget m_target;                      // where it went
-    AnswerEnd m_answerEnd = AnswerEnd::Whole;     // how the reading of the last answer ended
     int m_wantedDetail = -1;        // the violation whose detail the detail stage asks for
     bool m_selectedDetail = false;  // asked for by SelectViolation, not by the query itself
     // For each host (or proxy) and port connected to, the address that answered last in this

@@ -260,10 +260,7 @@ namespace {
 
 // Where an answer that redirects (status 3xx) says the page has gone; empty for any other.
 std::string RedirectTarget(std::string_view answer) {
-    const std::string_view status = FirstLine(answer);
-    const std::size_t code = status.find(' ');
-    if (!status.starts_with("HTTP/") || code == std::string_view::npos ||
-        status.substr(code + 1, 1) != "3") {
+    if (const std::optional<int> status = StatusCode(answer); !status || *status / 100 != 3) {
         return {};
     }
     const std::vector<std::string> locations = HeaderValues(answer, "Location");

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "query/answer_end.h"
 #include "query/query_state.h"
 #include "query/result_tables.h"
 
@@ -60,6 +61,7 @@ struct ScrapedAnswer {
     Stage kind = Stage::None;
     std::string statusLine;              // the answer's first line
     std::string location;                // where an answer with a 3xx status says the page has gone
+    AnswerEnd end = AnswerEnd::Whole;    // how the reading of the answer ended (the transfer's)
     std::optional<std::string> vehicle;  // the vehicle page's cleaned text, when recognised
     FieldList vehicleFields;             // `vehicle` split
     HiddenFormValues hidden;             // of the vehicle page
